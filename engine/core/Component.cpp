@@ -1,0 +1,50 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace vt {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return m_gameObject->transform(); }
+Scene& Component::scene() const { return m_gameObject->scene(); }
+
+bool Component::isActiveAndEnabled() const {
+  return m_enabled && !m_destroyMarked && m_gameObject && m_gameObject->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool value) {
+  if (m_enabled == value) return;
+  m_enabled = value;
+  if (!m_gameObject || !m_gameObject->activeInHierarchy() || m_destroyMarked) return;
+  if (value) {
+    if (!m_awoken) { m_awoken = true; Awake(); }
+    if (m_enabled && !m_enableCalled) { m_enableCalled = true; OnEnable(); }
+  } else if (m_enableCalled) {
+    m_enableCalled = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  if (!m_gameObject || !m_gameObject->activeInHierarchy()) {
+    Log::Warningf("routine not started: '{}' is inactive", m_gameObject ? m_gameObject->name() : "?");
+    return {};
+  }
+  return scene().Routines().Start(std::move(routine), m_gameObject->Handle());
+}
+
+void Component::StopCoroutine(RoutineHandle& handle) {
+  if (handle) scene().Routines().Stop(handle);
+  handle = {};
+}
+
+void Component::StopAllCoroutines() { scene().Routines().StopAllOf(m_gameObject->Handle()); }
+
+bool Component::IsCoroutineRunning(RoutineHandle handle) const {
+  return handle && scene().Routines().IsRunning(handle);
+}
+
+}  // namespace vt

@@ -1,0 +1,45 @@
+#include "engine/core/FrameLoop.h"
+
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace vt {
+
+void FrameLoop::RunFrame(float unscaledDt) {
+  Time::BeginFrame(unscaledDt);
+  MainThreadQueue::Drain();
+  if (m_hooks.events) m_hooks.events();
+
+  // Fixed steps. The scaled frame time feeds the accumulator, so at time scale 0 nothing steps;
+  // the step is read every iteration because a step may change it (bullet time).
+  m_scene.RunStarts();
+  m_accumulator += Time::deltaTime();
+  m_stepsLastFrame = 0;
+  const float tolerance = 1e-6f;
+  while (Time::timeScale() > 0) {
+    const float step = Time::fixedDeltaTime();
+    if (!(step > 0) || m_accumulator + tolerance < step) break;
+    m_accumulator -= step;
+    ++m_stepsLastFrame;
+    Time::BeginFixedStep();
+    m_scene.FixedUpdate();
+    if (m_hooks.physicsStep) m_hooks.physicsStep(step);
+    if (m_hooks.physicsCallbacks) m_hooks.physicsCallbacks();
+    m_scene.Routines().TickFixed();
+    Time::EndFixedStep();
+  }
+  if (m_accumulator < 0) m_accumulator = 0;
+
+  m_scene.Update();
+  m_scene.Routines().TickFrame(Time::deltaTime(), Time::unscaledDeltaTime(), Time::frameCount());
+
+  if (m_hooks.tweens) m_hooks.tweens(Time::deltaTime(), Time::unscaledDeltaTime());
+  if (m_hooks.animators) m_hooks.animators(Time::deltaTime(), Time::unscaledDeltaTime());
+  m_scene.LateUpdate();
+
+  if (m_hooks.render) m_hooks.render();
+  m_scene.FlushDestroyed();
+}
+
+}  // namespace vt

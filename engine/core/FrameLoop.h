@@ -1,0 +1,42 @@
+#pragma once
+// One frame, in the order that one-frame pulses and step-counted windows rely on:
+//   1. posted main-thread work, platform events (UI)
+//   2. fixed steps while the scaled time allows: FixedUpdate, physics step, physics callbacks,
+//      routines waiting for steps
+//   3. Update, then routines waiting for a frame, seconds or a condition
+//   4. tweens, animators (clip events), LateUpdate
+//   5. render, end-of-frame destruction
+// Engine modules plug into the phases through the hooks; unset hooks are skipped.
+#include <functional>
+
+namespace vt {
+
+class Scene;
+
+struct FrameHooks {
+  std::function<void()> events;                                    // phase 1
+  std::function<void(float step)> physicsStep;                     // phase 2
+  std::function<void()> physicsCallbacks;                          // phase 2, after the step
+  std::function<void(float scaledDt, float unscaledDt)> tweens;    // phase 4
+  std::function<void(float scaledDt, float unscaledDt)> animators; // phase 4
+  std::function<void()> render;                                    // phase 5
+};
+
+class FrameLoop {
+ public:
+  explicit FrameLoop(Scene& scene) : m_scene(scene) {}
+  FrameHooks& Hooks() { return m_hooks; }
+
+  // Advances one frame of `unscaledDt` real seconds.
+  void RunFrame(float unscaledDt);
+  int StepsLastFrame() const { return m_stepsLastFrame; }
+  void ResetAccumulator() { m_accumulator = 0; }
+
+ private:
+  Scene& m_scene;
+  FrameHooks m_hooks;
+  float m_accumulator = 0;
+  int m_stepsLastFrame = 0;
+};
+
+}  // namespace vt

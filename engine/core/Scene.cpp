@@ -1,0 +1,165 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace vt {
+namespace {
+Scene* g_current = nullptr;
+}
+
+Scene::Scene() { g_current = this; }
+
+Scene::~Scene() {
+  m_tearingDown = true;
+  m_routines.StopAll();
+  for (auto& o : m_objects)
+    if (!o->m_parent) MarkDestroyed(o.get());
+  FlushDestroyed();
+  m_systems.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Scene* Scene::Current() { return g_current; }
+void Scene::MakeCurrent() { g_current = this; }
+
+GameObject* Scene::CreateGameObject(std::string name, GameObject* parent) {
+  m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject* go = m_objects.back().get();
+  if (parent) go->SetParent(parent);
+  return go;
+}
+
+GameObject* Scene::Instantiate(const Template& t, GameObject* parent) {
+  if (!t) return nullptr;
+  GameObject* go = t(*this);
+  if (go && parent) go->SetParent(parent);
+  return go;
+}
+
+void Scene::MarkDestroyed(GameObject* go) {
+  if (go->m_destroyMarked) return;
+  m_routines.StopAllOf(go->Handle());
+  go->m_destroyMarked = true;
+  m_pendingObjects.push_back(go);
+  for (GameObject* c : go->m_children) MarkDestroyed(c);
+}
+
+void Scene::Destroy(GameObject* go) {
+  if (!go || go->m_destroyMarked) return;
+  MarkDestroyed(go);
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->m_destroyMarked) return;
+  c->m_destroyMarked = true;
+  m_pendingComponents.push_back(c);
+}
+
+bool Scene::Visible(const Component* c, bool includeInactive) {
+  if (c->m_destroyMarked || c->gameObject().IsDestroyed()) return false;
+  return includeInactive || c->gameObject().activeInHierarchy();
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+  for (auto& o : m_objects)
+    if (o->activeInHierarchy() && o->m_tag == tag) return o.get();
+  return nullptr;
+}
+
+void Scene::FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const {
+  for (auto& o : m_objects)
+    if (o->activeInHierarchy() && o->m_tag == tag) out.push_back(o.get());
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+  for (auto& o : m_objects)
+    if (o->activeInHierarchy() && o->m_name == name) return o.get();
+  return nullptr;
+}
+
+void Scene::RunStarts() {
+  const size_t n = m_components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_components[i];
+    if (!c->m_started && c->isActiveAndEnabled()) {
+      c->m_started = true;
+      c->Start();
+    }
+  }
+}
+
+void Scene::FixedUpdate() {
+  const size_t n = m_components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_components[i];
+    if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
+  }
+}
+
+void Scene::Update() {
+  RunStarts();
+  const size_t n = m_components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_components[i];
+    if (c->m_started && c->isActiveAndEnabled()) c->Update();
+  }
+}
+
+void Scene::LateUpdate() {
+  const size_t n = m_components.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = m_components[i];
+    if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+}
+
+void Scene::DestroyNow(GameObject* go) {
+  for (auto& c : go->m_components) {
+    if (c->m_enableCalled) {
+      c->m_enableCalled = false;
+      c->OnDisable();
+    }
+  }
+  for (auto& c : go->m_components)
+    if (c->m_awoken) c->OnDestroy();
+}
+
+void Scene::FlushDestroyed() {
+  // Callbacks may destroy more; loop until nothing is pending.
+  while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(m_pendingComponents);
+    for (Component* c : comps) {
+      if (c->m_gameObject->m_destroyMarked) continue;  // goes with its object
+      if (c->m_enableCalled) {
+        c->m_enableCalled = false;
+        c->OnDisable();
+      }
+      if (c->m_awoken) c->OnDestroy();
+    }
+    std::vector<GameObject*> objs;
+    objs.swap(m_pendingObjects);
+    for (GameObject* go : objs) {
+      DestroyNow(go);
+      go->m_destroyProcessed = true;
+    }
+
+    // Unlink, then free.
+    std::erase_if(m_components, [](Component* c) {
+      return c->m_destroyMarked || c->m_gameObject->m_destroyMarked;
+    });
+    for (Component* c : comps) {
+      if (c->m_gameObject->m_destroyMarked) continue;
+      auto& list = c->m_gameObject->m_components;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    for (GameObject* go : objs) {
+      if (go->m_parent && !go->m_parent->m_destroyMarked) std::erase(go->m_parent->m_children, go);
+    }
+    std::erase_if(m_objects, [](const std::unique_ptr<GameObject>& o) { return o->m_destroyProcessed; });
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,111 @@
+#pragma once
+// The scene owns every game object. Destroy only marks: marked objects are skipped by finds,
+// updates and callbacks and are freed at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace vt {
+
+// A per-scene service (physics world, tween manager, animator registry...), created on demand.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+};
+
+class Scene {
+ public:
+  // A template ("prefab"): builds a fresh object with its components and children.
+  using Template = std::function<GameObject*(Scene&)>;
+
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The scene that singletons and finds use; the newest scene unless another is made current.
+  static Scene* Current();
+  void MakeCurrent();
+
+  GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+  GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : m_components)
+      if (Visible(c, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    for (Component* c : m_components)
+      if (Visible(c, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  // Active objects only, like the engine's tag search.
+  GameObject* FindWithTag(const std::string& tag) const;
+  void FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const;
+  GameObject* Find(const std::string& name) const;
+
+  size_t ObjectCount() const { return m_objects.size(); }
+  size_t ComponentCount() const { return m_components.size(); }
+
+  // Frame phases, called by the frame loop in order.
+  void RunStarts();
+  void FixedUpdate();
+  void Update();
+  void LateUpdate();
+  void FlushDestroyed();
+
+  RoutineScheduler& Routines() { return m_routines; }
+
+  template <class T>
+  T& GetSystem() {
+    for (auto& [key, sys] : m_systems)
+      if (key == TypeKey<T>()) return static_cast<T&>(*sys);
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    m_systems.emplace_back(TypeKey<T>(), std::move(sys));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& [key, sys] : m_systems)
+      if (key == TypeKey<T>()) return static_cast<T*>(sys.get());
+    return nullptr;
+  }
+
+  // Raised when an object's layer changes (physics refilters its colliders).
+  Event<GameObject&> OnLayerChanged;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  template <class T>
+  static const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+  }
+  static bool Visible(const Component* c, bool includeInactive);
+  void Register(Component* c) { m_components.push_back(c); }
+  void MarkDestroyed(GameObject* go);
+  void DestroyNow(GameObject* go);
+
+  std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> m_systems;
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<Component*> m_components;  // every component, in the order added
+  std::vector<GameObject*> m_pendingObjects;
+  std::vector<Component*> m_pendingComponents;
+  RoutineScheduler m_routines;
+  bool m_tearingDown = false;
+};
+
+}  // namespace vt

@@ -1,0 +1,91 @@
+#pragma once
+// Settings and records that outlive a run: integer, float and text values by string key, kept in
+// one SQLite file. Every Set/Delete is committed and synced before it returns, so a crash right
+// after it loses nothing. A damaged file is moved aside and replaced by a fresh one; a disk that
+// cannot be written leaves the store working in memory only, reported once in the log.
+//
+// Reads come from an in-memory copy loaded at Open, so Get* never touches the disk.
+// Typed reads are strict, like any settings store: a key stored as another type (or an integer
+// that does not fit an int, for GetInt) reads as the default. Set* replaces both value and type.
+// Not thread-safe: use one store from one thread.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vt {
+
+class KeyValueStore {
+ public:
+  KeyValueStore() = default;
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Creates `directory` if missing and opens (or creates) `directory/fileName`. True when the
+  // store is backed by the file; false when it fell back to memory only (already logged).
+  // Either way the store is usable afterwards. Re-opening closes the previous file first.
+  bool Open(const std::string& directory, const std::string& fileName = "vantorel.db");
+  // Syncs and closes the file and forgets every value; the store is then empty and in memory.
+  void Close();
+  // True while writes reach the disk.
+  bool IsPersistent() const { return db_ != nullptr; }
+  // Full path of the database file given to the last Open (empty before).
+  const std::string& Path() const { return path_; }
+
+  void SetInt(const std::string& key, int value);
+  void SetInt64(const std::string& key, std::int64_t value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, std::string value);
+
+  int GetInt(const std::string& key, int defaultValue = 0) const;
+  std::int64_t GetInt64(const std::string& key, std::int64_t defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  std::string GetString(const std::string& key, std::string defaultValue = "") const;
+
+  bool HasKey(const std::string& key) const;
+  // Deleting an absent key changes nothing and does not call onWrite.
+  void DeleteKey(const std::string& key);
+  // Removes every key; onWrite is called once for each key that existed.
+  void DeleteAll();
+  // Writes are already durable when they return; this also folds the journal back into the
+  // main file. False when the store is not persistent or the disk refused.
+  bool Flush();
+
+  // Every key with its value rendered as text, sorted by key (byte order).
+  std::vector<std::pair<std::string, std::string>> Dump() const;
+
+  // Called after each successful set or delete, with the new state already readable.
+  std::function<void(const std::string& key)> onWrite;
+
+ private:
+  using Value = std::variant<std::int64_t, float, std::string>;
+  enum class Failure { None, Damaged, Unusable };
+  struct Attempt {
+    Failure failure = Failure::None;
+    std::string reason;
+  };
+
+  Attempt Attach(const std::string& path);
+  bool Load();
+  void Put(const std::string& key, Value value);
+  bool WriteRow(const std::string& key, const Value& value);
+  void DropDisk(const std::string& reason);
+  void CloseDb();
+  const Value* Find(const std::string& key) const;
+
+  std::map<std::string, Value> values_;
+  std::string path_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* eraseAll_ = nullptr;
+};
+
+}  // namespace vt
