@@ -8,6 +8,10 @@ namespace vt {
 
 Component::~Component() = default;
 
+bool Component::IsDestroyed() const {
+  return m_destroyMarked || (m_gameObject && m_gameObject->IsDestroyed());
+}
+
 Transform& Component::transform() const { return m_gameObject->transform(); }
 Scene& Component::scene() const { return m_gameObject->scene(); }
 

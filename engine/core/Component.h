@@ -17,6 +17,8 @@ struct Collision2D;
 class Component : public Object {
  public:
   ~Component() override;
+  // Also true while its game object is being destroyed.
+  bool IsDestroyed() const override;
 
   GameObject& gameObject() const { return *m_gameObject; }
   Transform& transform() const;

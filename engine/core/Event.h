@@ -61,11 +61,10 @@ class Event {
   }
   void Remove(uint64_t id) { m_core->Remove(id); }
   void RemoveOwner(const void* owner) {
-    for (auto& s : m_core->slots)
-      if (s.owner == owner) m_core->Remove(s.id);
+    m_core->RemoveIf([owner](const Slot& s) { return s.owner == owner; });
   }
   void Clear() {
-    for (auto& s : m_core->slots) m_core->Remove(s.id);
+    m_core->RemoveIf([](const Slot&) { return true; });
   }
   size_t Count() const {
     size_t n = 0;
@@ -107,6 +106,12 @@ class Event {
           if (!raising) Compact();
           return;
         }
+    }
+    template <class P>
+    void RemoveIf(P pred) {
+      for (auto& s : slots)
+        if (pred(s)) s.removed = true;
+      if (!raising) Compact();
     }
     void Compact() {
       std::erase_if(slots, [](const Slot& s) { return s.removed; });

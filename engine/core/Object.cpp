@@ -48,7 +48,7 @@ Object* Object::Resolve(HandleId id) {
   Table& t = GetTable();
   if (id.index >= t.slots.size()) return nullptr;
   const Slot& s = t.slots[id.index];
-  if (s.generation != id.generation || !s.object || s.object->m_destroyMarked) return nullptr;
+  if (s.generation != id.generation || !s.object || s.object->IsDestroyed()) return nullptr;
   return s.object;
 }
 

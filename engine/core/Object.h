@@ -21,7 +21,7 @@ class Object {
 
   HandleId Handle() const { return m_handle; }
   // True once Destroy was called: the object is skipped everywhere and freed at frame end.
-  bool IsDestroyed() const { return m_destroyMarked; }
+  virtual bool IsDestroyed() const { return m_destroyMarked; }
 
   // The live object behind a handle, or null once destroyed or marked for destruction.
   static Object* Resolve(HandleId id);

@@ -180,6 +180,9 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
   if (rc != SQLITE_OK) return failRc("open");
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Closing would fold a leftover log into a file that may prove damaged; until the checks
+  // pass, leave both exactly as found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // Checks read only, so a file that turns out not to be ours is moved aside byte for byte.
   // The first statement that reads the header is where a non-database file shows itself.
@@ -198,6 +201,7 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
     return fail(Failure::Damaged, fmt::format("unexpected schema (application {}, version {})", appId, version));
 
   if (sqlite3_db_readonly(db, "main") == 1) return fail(Failure::Unusable, "the file is read-only");
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   std::vector<std::string> mode;
   if ((rc = Query(db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return failRc("journal");

@@ -87,7 +87,7 @@ TEST_P(KilledWriterTest, WritesAreReadableAfterTheWriterIsKilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, KilledWriterTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "AfterFlush" : "WithoutFlush"; });
+                         [](const auto& tp) { return tp.param ? "AfterFlush" : "WithoutFlush"; });
 
 // ---- damaged files ----------------------------------------------------------------------------
 
@@ -166,14 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                      MakeStoreWithKeys(dir, 200);
                      Overwrite(db, 4096, Bytes(4096, 2));
                    }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
-// A crash leaves a write-ahead log next to the file; if the file is then found damaged, that log
-// must not be replayed into the fresh database.
-TEST_F(ScratchDir, StaleLogOfADamagedFileIsNotReplayedIntoTheFreshOne) {
+// A crash leaves a write-ahead log next to the file; when the file is then found damaged, the
+// log goes aside with it (it holds the latest writes) instead of meeting the fresh database.
+TEST_F(ScratchDir, LogOfADamagedFileGoesAsideWithIt) {
+  MakeStoreWithKeys(Dir(), 1);
   WriteInKilledChild(Dir(), [](KeyValueStore& store) { store.SetInt("coins", 99); });
   ASSERT_TRUE(fs::exists(DbPath() + "-wal"));
-  Overwrite(DbPath(), 0, Bytes(100, 3));
+  Overwrite(DbPath(), 0, Bytes(100, 3));  // the header page, which the log does not cover
 
   KeyValueStore store;
   ASSERT_TRUE(store.Open(Dir()));
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                          return (scratch / "saves").string();
                        }},
         UnwritableCase{"UnderProc", [](const fs::path&) { return std::string("/proc/vantorel-store/saves"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace
 }  // namespace vt
