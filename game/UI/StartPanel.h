@@ -1,0 +1,5 @@
+#pragma once
+#include "game/UI/BasePanel.h"
+
+// The start screen with the best records.
+class StartPanel : public BasePanel {};

@@ -1,0 +1,19 @@
+#pragma once
+// Every clip the game plays, by name, and the finishing every clip goes through.
+#include <string_view>
+#include <vector>
+
+#include "tools/sfx/ClipSpec.h"
+
+namespace vt::sfx {
+
+constexpr double kPeakCeilingDb = -1.0;
+// Loudest 100 ms of an effect at level 0 dB (see ShortTermLoudness).
+constexpr double kEffectLoudnessDb = -15.0;
+
+const std::vector<ClipSpec>& Catalogue();
+const ClipSpec* FindClip(std::string_view name);
+// Renders the clip from its own seed and finishes it (DC, tail, fades, level): ready to write.
+Sound MakeClip(const ClipSpec& clip);
+
+}  // namespace vt::sfx
