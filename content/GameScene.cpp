@@ -1,0 +1,59 @@
+#include "content/GameScene.h"
+
+#include "game/Effects/CrowMgr.h"
+#include "game/Foundation/CoroutineMgr.h"
+#include "game/Foundation/PoolMgr.h"
+#include "game/GameFlow/AudioMgr.h"
+#include "game/GameFlow/CameraMgr.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/GameFlow/GameManager.h"
+#include "game/GameFlow/InputMgr.h"
+#include "game/GameFlow/Main.h"
+#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/GameFlow/TimeMgr.h"
+#include "game/Services/TapTapMgr.h"
+#include "game/UI/StartPanel.h"
+#include "game/UI/TapTapLoginPanel.h"
+#include "game/UI/UIManager.h"
+
+namespace {
+template <class T>
+T* Manager(vt::Scene& scene, vt::GameObject* root) {
+  return scene.CreateGameObject(TypeName<T>(), root)->template AddComponent<T>();
+}
+
+template <class T>
+void Panel(vt::Scene& scene, vt::GameObject* canvas, UIManager* ui) {
+  T* p = scene.CreateGameObject(TypeName<T>(), canvas)->template AddComponent<T>();
+  ui->m_panelList.emplace_back(p);
+}
+}  // namespace
+
+vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options) {
+  vt::GameObject* root = scene.CreateGameObject("GameRoot");
+  root->SetTag("GameRoot");
+
+  Manager<GameManager>(scene, root);
+  Manager<TimeMgr>(scene, root);
+  Manager<PostProcessEffectMgr>(scene, root);
+  Manager<CameraMgr>(scene, root);
+  Manager<PoolMgr>(scene, root);
+  Manager<InputMgr>(scene, root);
+  AudioMgr* audio = Manager<AudioMgr>(scene, root);
+  audio->m_bgmPlayer = scene.CreateGameObject("BGMPlayer", &audio->gameObject())->AddComponent<BGMPlayer>();
+  UIManager* ui = Manager<UIManager>(scene, root);
+  Manager<NoviceGuideMgr>(scene, root);
+  Manager<EnemyCreateMgr>(scene, root);
+  Manager<CrowMgr>(scene, root);
+  Manager<CoroutineMgr>(scene, root);
+  TapTapMgr* tap = Manager<TapTapMgr>(scene, root);
+  if (options.tapTap) tap->SetAdapter(options.tapTap);
+
+  vt::GameObject* canvas = scene.CreateGameObject("Canvas");
+  Panel<StartPanel>(scene, canvas, ui);
+  Panel<TapTapLoginPanel>(scene, canvas, ui);
+
+  if (options.boot) root->AddComponent<Main>();
+  return root;
+}
