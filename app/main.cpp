@@ -1,1 +1,137 @@
-int main() { return 0; }
+// The vantorel binary: the game in a window, or headless under the automation harness.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "content/GameRuntime.h"
+#include "content/InputScript.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+struct FrameFile {
+  int frame;
+  std::string path;
+};
+
+bool ParseFrameFile(const std::string& text, FrameFile& out, std::string& error) {
+  auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+    error = "expected FRAME:FILE, got '" + text + "'";
+    return false;
+  }
+  try {
+    size_t used = 0;
+    out.frame = std::stoi(text.substr(0, colon), &used);
+    if (used != colon || out.frame < 0) throw std::invalid_argument("frame");
+  } catch (const std::exception&) {
+    error = "the frame in '" + text + "' must be a whole number >= 0";
+    return false;
+  }
+  out.path = text.substr(colon + 1);
+  return true;
+}
+
+bool WriteJson(const std::string& path, const nlohmann::json& j) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  if (!f) {
+    vt::Log::Errorf("cannot write {}", path);
+    return false;
+  }
+  f << j.dump(2) << "\n";
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Vantorel: a sword-and-shield knight against endless waves."};
+  bool headless = false;
+  uint32_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  int64_t frames = -1;
+  std::string scene = "start", inputFile, dataDir, dumpState, logLevel = "info";
+  std::vector<std::string> spawns, dumpAt;
+
+  app.add_flag("--headless", headless, "Run without a window (deterministic clock)");
+  app.add_option("--seed", seed, "Seed of every random draw");
+  app.add_option("--dt", dt, "Seconds per frame of the headless clock")->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+  app.add_option("--scene", scene, "Scene to start in")->check(CLI::IsMember({"start", "training", "arena"}));
+  app.add_option("--spawn", spawns, "Place a character: KIND:X (repeatable)");
+  app.add_option("--input", inputFile, "Scripted input timeline (FRAME COMMAND ARGS per line)")->check(CLI::ExistingFile);
+  app.add_option("--data-dir", dataDir, "Where settings and records are kept (default: the XDG data directory)");
+  app.add_option("--dump-state", dumpState, "Write the game state as JSON to FILE at exit");
+  app.add_option("--dump-at", dumpAt, "Write the game state at a frame: FRAME:FILE (repeatable)");
+  app.add_option("--log-level", logLevel, "trace|debug|info|warn|error|off")
+      ->check(CLI::IsMember({"trace", "debug", "info", "message", "warn", "warning", "error", "exception", "off"}));
+  CLI11_PARSE(app, argc, argv);
+
+  vt::Log::Level level;
+  vt::Log::ParseLevel(logLevel, level);
+  vt::Log::SetLevel(level);
+
+  RuntimeOptions options;
+  options.seed = seed;
+  options.scene = scene;
+  options.dataDir = dataDir;
+  for (const auto& s : spawns) {
+    auto colon = s.find(':');
+    float x = 0;
+    try {
+      if (colon == std::string::npos || colon == 0) throw std::invalid_argument("spawn");
+      size_t used = 0;
+      x = std::stof(s.substr(colon + 1), &used);
+      if (used != s.size() - colon - 1) throw std::invalid_argument("spawn");
+    } catch (const std::exception&) {
+      std::fprintf(stderr, "--spawn: expected KIND:X with a number X, got '%s'\n", s.c_str());
+      return 2;
+    }
+    options.spawns.emplace_back(s.substr(0, colon), x);
+  }
+  std::vector<FrameFile> dumps;
+  for (const auto& d : dumpAt) {
+    FrameFile ff;
+    std::string err;
+    if (!ParseFrameFile(d, ff, err)) {
+      std::fprintf(stderr, "--dump-at: %s\n", err.c_str());
+      return 2;
+    }
+    dumps.push_back(ff);
+  }
+  InputScript script;
+  if (!inputFile.empty()) {
+    std::string err;
+    if (!script.Load(inputFile, err)) {
+      std::fprintf(stderr, "--input: %s\n", err.c_str());
+      return 2;
+    }
+  }
+  if (!options.spawns.empty()) {
+    std::fprintf(stderr, "--spawn: no character kinds can be spawned in this build yet\n");
+    return 2;
+  }
+
+  if (!headless) vt::Log::Message("no window in this build yet: running headless");
+  GameRuntime game(options);
+  std::string error;
+  if (!game.Start(error)) {
+    std::fprintf(stderr, "vantorel: %s\n", error.c_str());
+    return 2;
+  }
+
+  size_t next = 0;
+  for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+    while (next < script.commands.size() && script.commands[next].frame <= f) game.Apply(script.commands[next++]);
+    game.RunFrame(dt);
+    for (const auto& d : dumps)
+      if (d.frame == f + 1 && !WriteJson(d.path, game.DumpState())) return 1;
+    if (vt::Application::QuitRequested()) break;
+  }
+  if (!dumpState.empty() && !WriteJson(dumpState, game.DumpState())) return 1;
+  return 0;
+}

@@ -1,7 +1,5 @@
 #include "engine/store/KeyValueStore.h"
 
-#include "engine/core/Log.h"
-
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -13,6 +11,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include "engine/core/Log.h"
 
 namespace vt {
 namespace {
@@ -73,12 +73,19 @@ bool SchemaMatches(sqlite3* db) {
   if (sqlite3_prepare_v2(db, "SELECT name, type, pk FROM pragma_table_info('kv')", -1, &stmt, nullptr) !=
       SQLITE_OK)
     return false;
-  struct Column { const char* name; const char* type; int pk; };
+  struct Column {
+    const char* name;
+    const char* type;
+    int pk;
+  };
   constexpr Column expected[] = {{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"value", "", 0}};
   size_t n = 0;
   bool ok = true;
   while (sqlite3_step(stmt) == SQLITE_ROW) {
-    if (n >= std::size(expected)) { ok = false; break; }
+    if (n >= std::size(expected)) {
+      ok = false;
+      break;
+    }
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     ok = ok && name && type && sqlite3_stricmp(name, expected[n].name) == 0 &&
@@ -105,8 +112,9 @@ bool SameValue(const std::variant<std::int64_t, float, std::string>& a,
 }
 
 // Renames a damaged database (and the journal that belongs to it) out of the way, never deleting
-// anything the player might want back. Returns the new name, or empty when the rename failed.
-std::string MoveAside(const std::string& path, const std::string& reason) {
+// anything the player might want back. Returns the new name, or empty (and `error`) when the
+// rename failed.
+std::string MoveAside(const std::string& path, const std::string& reason, std::string& error) {
   const std::string stamp = fmt::format("{:%Y%m%d-%H%M%S}", fmt::gmtime(std::time(nullptr)));
   std::string aside = path + ".corrupt-" + stamp;
   std::error_code ec;
@@ -115,18 +123,15 @@ std::string MoveAside(const std::string& path, const std::string& reason) {
 
   fs::rename(path, aside, ec);
   if (ec) {
-    Log::Errorf("store: {} is damaged ({}) and cannot be moved aside to {}: {}", path, reason, aside,
-                ec.message());
+    error = fmt::format("damaged ({}) and cannot be moved aside to {}: {}", reason, aside, ec.message());
     return {};
   }
-  // A stale write-ahead log would be replayed into the fresh file: it goes with its database.
+  // The log and journal belong to the damaged file: they hold its latest writes, and a leftover
+  // journal would be played back into the fresh one.
   for (const char* suffix : {"-wal", "-journal"}) {
     if (!fs::exists(path + suffix, ec)) continue;
     fs::rename(path + suffix, aside + suffix, ec);
-    if (ec) {
-      fs::remove(path + suffix, ec);
-      Log::Warningf("store: could not keep {}{}: {}", path, suffix, ec.message());
-    }
+    if (ec) Log::Warningf("store: could not move {}{} aside: {}", path, suffix, ec.message());
   }
   fs::remove(path + "-shm", ec);  // only an index into the log, rebuilt on open
   Log::Warningf("store: {} is damaged ({}); moved it aside to {} and started a fresh one", path, reason,
@@ -161,7 +166,8 @@ bool KeyValueStore::Open(const std::string& directory, const std::string& fileNa
       return goInMemory("cannot read the stored values");
     }
     if (attempt.failure == Failure::Unusable || tries > 0) return goInMemory(attempt.reason);
-    if (MoveAside(path_, attempt.reason).empty()) return goInMemory(attempt.reason);
+    std::string error;
+    if (MoveAside(path_, attempt.reason, error).empty()) return goInMemory(error);
   }
   return false;
 }
@@ -198,7 +204,8 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
     return failRc("schema");
   const bool fresh = appId == 0 && version == 0 && tables == 0;
   if (!fresh && (appId != kApplicationId || version != kSchemaVersion || !SchemaMatches(db)))
-    return fail(Failure::Damaged, fmt::format("unexpected schema (application {}, version {})", appId, version));
+    return fail(Failure::Damaged,
+                fmt::format("unexpected schema (application {}, version {})", appId, version));
 
   if (sqlite3_db_readonly(db, "main") == 1) return fail(Failure::Unusable, "the file is read-only");
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -212,15 +219,14 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
   if ((rc = Query(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failRc("synchronous");
 
   if (fresh) {
-    const std::string create = fmt::format("BEGIN IMMEDIATE; {} PRAGMA application_id={}; PRAGMA user_version={}; COMMIT;",
-                                           kCreateSchema, kApplicationId, kSchemaVersion);
-    if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const std::string create =
+        fmt::format("BEGIN IMMEDIATE; {} PRAGMA application_id={}; PRAGMA user_version={}; COMMIT;",
+                    kCreateSchema, kApplicationId, kSchemaVersion);
+    // Closing the handle on failure rolls back whatever part of this ran.
+    if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
       return failRc("create");
-    }
   } else if ((rc = sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT;", nullptr, nullptr, nullptr)) != SQLITE_OK) {
     // Taking the write lock proves the file, its log and its directory accept writes.
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     return failRc("write");
   }
 
@@ -247,7 +253,8 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
 
 bool KeyValueStore::Load() {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK)
+    return false;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));

@@ -1,8 +1,5 @@
 // What the store does with the disk: writes survive a killed process, damaged files are moved
 // aside for a fresh start, and a disk that cannot be written leaves a working in-memory store.
-#include "engine/store/KeyValueStore.h"
-#include "StoreTestSupport.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -13,6 +10,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "StoreTestSupport.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace vt {
 namespace {
@@ -148,14 +148,18 @@ void Overwrite(const std::string& path, size_t offset, const std::string& bytes)
 INSTANTIATE_TEST_SUITE_P(
     Store, DamagedFileTest,
     ::testing::Values(
-        DamageCase{"Garbage", [](const std::string&, const std::string& db) { WriteFile(db, Bytes(8192, 1)); }},
-        DamageCase{"ShortGarbage", [](const std::string&, const std::string& db) { WriteFile(db, "not a db"); }},
-        DamageCase{"TextFile",
-                   [](const std::string&, const std::string& db) { WriteFile(db, "[settings]\nvolume=3\n"); }},
-        DamageCase{"ForeignDatabase",
-                   [](const std::string&, const std::string& db) {
-                     RunSql(db, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
-                   }},
+        DamageCase{"Garbage",
+                   [](const std::string&, const std::string& db) { WriteFile(db, Bytes(8192, 1)); }},
+        DamageCase{"ShortGarbage",
+                   [](const std::string&, const std::string& db) { WriteFile(db, "not a db"); }},
+        DamageCase{"TextFile", [](const std::string&,
+                                  const std::string& db) { WriteFile(db, "[settings]\nvolume=3\n"); }},
+        DamageCase{
+            "ForeignDatabase",
+            [](const std::string&, const std::string& db) {
+              RunSql(db,
+                     "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);");
+            }},
         DamageCase{"AlteredTable",
                    [](const std::string& dir, const std::string& db) {
                      MakeStoreWithKeys(dir, 1);
@@ -168,9 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
+class StoreFileTest : public ScratchDir {};
+
 // A crash leaves a write-ahead log next to the file; when the file is then found damaged, the
 // log goes aside with it (it holds the latest writes) instead of meeting the fresh database.
-TEST_F(ScratchDir, LogOfADamagedFileGoesAsideWithIt) {
+TEST_F(StoreFileTest, LogOfADamagedFileGoesAsideWithIt) {
   MakeStoreWithKeys(Dir(), 1);
   WriteInKilledChild(Dir(), [](KeyValueStore& store) { store.SetInt("coins", 99); });
   ASSERT_TRUE(fs::exists(DbPath() + "-wal"));
@@ -189,7 +195,7 @@ TEST_F(ScratchDir, LogOfADamagedFileGoesAsideWithIt) {
   EXPECT_FALSE(store.HasKey("coins"));
 }
 
-TEST_F(ScratchDir, EmptyFileIsAFreshStoreNotADamagedOne) {
+TEST_F(StoreFileTest, EmptyFileIsAFreshStoreNotADamagedOne) {
   WriteFile(DbPath(), "");
   KeyValueStore store;
   ASSERT_TRUE(store.Open(Dir()));
@@ -244,22 +250,25 @@ TEST_P(UnwritableTest, RunsInMemoryAndSaysSoOnce) {
   EXPECT_FALSE(store.HasKey("coins"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, UnwritableTest,
-    ::testing::Values(
-        UnwritableCase{"DirectoryUnderARegularFile",
-                       [](const fs::path& scratch) {
-                         WriteFile((scratch / "blocker").string(), "a file, not a folder");
-                         return (scratch / "blocker" / "saves").string();
-                       }},
-        UnwritableCase{"DatabasePathIsADirectory",
-                       [](const fs::path& scratch) {
-                         fs::create_directories(scratch / "saves" / "vantorel.db");
-                         WriteFile((scratch / "blocker").string(), "");
-                         return (scratch / "saves").string();
-                       }},
-        UnwritableCase{"UnderProc", [](const fs::path&) { return std::string("/proc/vantorel-store/saves"); }}),
-    [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, UnwritableTest,
+                         ::testing::Values(UnwritableCase{"DirectoryUnderARegularFile",
+                                                          [](const fs::path& scratch) {
+                                                            WriteFile((scratch / "blocker").string(),
+                                                                      "a file, not a folder");
+                                                            return (scratch / "blocker" / "saves").string();
+                                                          }},
+                                           UnwritableCase{"DatabasePathIsADirectory",
+                                                          [](const fs::path& scratch) {
+                                                            fs::create_directories(scratch / "saves" /
+                                                                                   "vantorel.db");
+                                                            WriteFile((scratch / "blocker").string(), "");
+                                                            return (scratch / "saves").string();
+                                                          }},
+                                           UnwritableCase{"UnderProc",
+                                                          [](const fs::path&) {
+                                                            return std::string("/proc/vantorel-store/saves");
+                                                          }}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace
 }  // namespace vt

@@ -1,8 +1,5 @@
 // Values in and out of the store: types, defaults, deletes, the dump and the write hook, each
 // checked both live and after the file is closed and opened again.
-#include "engine/store/KeyValueStore.h"
-#include "StoreTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +8,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "StoreTestSupport.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace vt {
 namespace {
@@ -158,9 +158,11 @@ TEST_F(KeyValueStoreTest, DumpIsSortedByKeyWithValuesAsText) {
   store.SetFloat("mid", 0.1f);
   store.SetInt64("big", 9007199254740993);
   store.SetString("Upper", "case sorts first");
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Upper", "case sorts first"}, {"alpha", "-12"}, {"big", "9007199254740993"},
-      {"mid", "0.1"}, {"zeta", "last"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"Upper", "case sorts first"},
+                                                                     {"alpha", "-12"},
+                                                                     {"big", "9007199254740993"},
+                                                                     {"mid", "0.1"},
+                                                                     {"zeta", "last"}};
   EXPECT_EQ(store.Dump(), expected);
   Reopen();
   EXPECT_EQ(store.Dump(), expected);

@@ -30,7 +30,9 @@ class ScratchDir : public ::testing::Test {
 
 inline int CountOccurrences(std::string_view text, std::string_view needle) {
   int n = 0;
-  for (size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size())) ++n;
+  for (size_t at = text.find(needle); at != std::string_view::npos;
+       at = text.find(needle, at + needle.size()))
+    ++n;
   return n;
 }
 

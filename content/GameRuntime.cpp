@@ -1,0 +1,145 @@
+#include "content/GameRuntime.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "content/GameScene.h"
+#include "content/InputScript.h"
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/tween/TweenManager.h"
+#include "game/GameFlow/GameStateMgr.h"
+#include "game/GameFlow/InputMgr.h"
+#include "game/GameFlow/Main.h"
+#include "game/GameFlow/PlayerPrefs.h"
+#include "game/UI/UIManager.h"
+
+#ifndef VANTOREL_SOURCE_DIR
+#define VANTOREL_SOURCE_DIR "."
+#endif
+
+namespace fs = std::filesystem;
+
+GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options)) {}
+
+GameRuntime::~GameRuntime() {
+  m_loop.reset();
+  m_scene.reset();
+  PlayerPrefs::Attach(nullptr);
+  m_store.Close();
+}
+
+std::string GameRuntime::DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "vantorel").string();
+  if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/vantorel").string();
+  return "vantorel-data";
+}
+
+void GameRuntime::DefineLayers() {
+  // Physics layers by index; the names are what game code asks for.
+  vt::Layers::Define(0, "Default");
+  vt::Layers::Define(2, "Ignore Raycast");
+  vt::Layers::Define(5, "UI");
+  vt::Layers::Define(6, "Ground");
+  vt::Layers::Define(7, "Damageable");
+  vt::Layers::Define(8, "Enemy");
+  vt::Layers::Define(9, "Bullet");
+  vt::Layers::Define(10, "Light");
+  vt::Layers::Define(11, "Player");
+  vt::Layers::Define(12, "Attackable");
+}
+
+bool GameRuntime::Start(std::string& error) {
+  if (m_options.scene != "start") {
+    error = "scene '" + m_options.scene + "' is not available in this build (try --scene start)";
+    return false;
+  }
+  vt::Time::Reset();
+  vt::Random::Seed(m_options.seed);
+  DefineLayers();
+
+  std::vector<std::string> roots;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) roots.push_back((exe.parent_path() / "assets").string());
+  roots.push_back(std::string(VANTOREL_SOURCE_DIR) + "/assets");
+  vt::Assets::SetRoots(roots);
+
+  const std::string dir = m_options.dataDir.empty() ? DefaultDataDir() : m_options.dataDir;
+  if (!m_store.Open(dir)) vt::Log::Warning("records and settings will not be saved in this session");
+  m_store.onWrite = [](const std::string& key) { vt::Log::Debugf("store write: {}", key); };
+  PlayerPrefs::Attach(&m_store);
+
+  GameStateMgr::ResetInstance();
+  m_tweens = std::make_unique<vt::TweenManager>();
+  m_tweens->SetSeed(m_options.seed);
+  m_scene = std::make_unique<vt::Scene>();
+  m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
+  auto& hooks = m_loop->Hooks();
+  vt::Scene* scene = m_scene.get();
+  hooks.physicsStep = [scene](float step) { scene->GetSystem<vt::PhysicsWorld2D>().Step(step); };
+  hooks.physicsCallbacks = [scene] { scene->GetSystem<vt::PhysicsWorld2D>().DeliverCallbacks(); };
+  vt::TweenManager* tweens = m_tweens.get();
+  hooks.tweens = [tweens](float s, float u) { tweens->Update(s, u); };
+  hooks.animators = [scene](float s, float u) { scene->GetSystem<vt::AnimatorSystem>().Tick(s, u); };
+
+  GameSceneOptions opts;
+  opts.tapTap = m_options.tapTap;
+  BuildGameScene(*m_scene, opts);
+  return true;
+}
+
+void GameRuntime::Apply(const InputCommand& c) {
+  InputMgr* in = InputMgr::Instance();
+  if (c.verb == "stick") {
+    in->XInput = c.x;
+  } else if (c.verb == "press") {
+    if (c.args[0] == "attack") m_attackPulse = true;
+    else if (c.args[0] == "dash") m_dashPulse = true;
+    else in->ShieldPress = true;
+  } else if (c.verb == "release") {
+    in->ShieldPress = false;
+  } else {
+    vt::Log::Warningf("input line {}: '{}' has nothing to act on yet", c.line, c.verb);
+  }
+}
+
+void GameRuntime::RunFrame(float dt) {
+  InputMgr* in = InputMgr::Instance();
+  // A press is seen during exactly one frame.
+  in->AttackDown = m_attackPulse;
+  in->DashDown = m_dashPulse;
+  m_attackPulse = m_dashPulse = false;
+  m_loop->RunFrame(dt);
+  ++m_frames;
+}
+
+nlohmann::json GameRuntime::DumpState() const {
+  using nlohmann::json;
+  json j;
+  j["frame"] = m_frames;
+  j["time"] = vt::Time::time();
+  j["unscaledTime"] = vt::Time::unscaledTime();
+  j["timeScale"] = vt::Time::timeScale();
+  j["fixedDeltaTime"] = vt::Time::fixedDeltaTime();
+  GameStateMgr* gs = GameStateMgr::Instance();
+  j["gameState"] = ToString(gs->CurGameState());
+  j["playerState"] = ToString(gs->CurPlayerState());
+  j["isRevive"] = gs->IsRevive();
+  if (Main* m = m_scene->FindObjectOfType<Main>(true)) {
+    j["boot"] = m->BootSteps();
+    j["bootFinished"] = m->BootFinished();
+  }
+  j["panels"] = UIManager::Instance()->VisiblePanelNames();
+  json store = json::object();
+  for (auto& [k, v] : m_store.Dump()) store[k] = v;
+  j["store"] = store;
+  j["storePersistent"] = m_store.IsPersistent();
+  return j;
+}

@@ -1,0 +1,78 @@
+#include "content/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace {
+bool ParseInt(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+bool ParseFloat(const std::string& s, float& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+bool InputScript::Parse(const std::string& text, std::string& error) {
+  commands.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+    return false;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    if (w.empty() || w[0][0] == '#') continue;
+    InputCommand c;
+    c.line = lineNo;
+    if (!ParseInt(w[0], c.frame) || c.frame < 0) return fail("the frame must be a whole number >= 0");
+    if (w.size() < 2) return fail("a command is missing");
+    c.verb = w[1];
+    c.args.assign(w.begin() + 2, w.end());
+    const auto n = c.args.size();
+    if (c.verb == "stick") {
+      if (n != 1 || (c.args[0] != "-1" && c.args[0] != "0" && c.args[0] != "1")) return fail("stick takes -1, 0 or 1");
+      ParseFloat(c.args[0], c.x);
+    } else if (c.verb == "press") {
+      if (n != 1 || (c.args[0] != "attack" && c.args[0] != "shield" && c.args[0] != "dash"))
+        return fail("press takes attack, shield or dash");
+    } else if (c.verb == "release") {
+      if (n != 1 || c.args[0] != "shield") return fail("release takes shield");
+    } else if (c.verb == "tap") {
+      if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
+    } else if (c.verb == "key") {
+      if (n != 1) return fail("key takes one key name");
+    } else if (c.verb == "click") {
+      if (n != 1 || c.args[0].find('.') == std::string::npos) return fail("click takes Panel.field");
+    } else {
+      return fail("unknown command '" + c.verb + "'");
+    }
+    commands.push_back(std::move(c));
+  }
+  std::stable_sort(commands.begin(), commands.end(), [](const InputCommand& a, const InputCommand& b) { return a.frame < b.frame; });
+  return true;
+}
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    error = "cannot read input file " + path;
+    return false;
+  }
+  std::ostringstream s;
+  s << f.rdbuf();
+  if (!Parse(s.str(), error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}

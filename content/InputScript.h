@@ -1,0 +1,26 @@
+#pragma once
+// The harness's scripted input: one command a line, "FRAME COMMAND ARGS".
+//   stick -1|0|1          hold the move stick
+//   press attack|shield|dash
+//   release shield
+//   tap X Y               press whatever UI is at that canvas point
+//   key NAME              a key press (escape, ...)
+//   click Panel.field     press a named control of a visible panel
+// '#' starts a comment line; blank lines are skipped.
+#include <string>
+#include <vector>
+
+struct InputCommand {
+  int frame = 0;
+  std::string verb;               // stick, press, release, tap, key, click
+  std::vector<std::string> args;  // validated for the verb
+  int line = 0;
+  float x = 0, y = 0;             // tap point, or stick value in x
+};
+
+struct InputScript {
+  std::vector<InputCommand> commands;  // sorted by frame, stable
+  // Parses the text; on a malformed line returns false with "line N: problem" in `error`.
+  bool Parse(const std::string& text, std::string& error);
+  bool Load(const std::string& path, std::string& error);
+};

@@ -1,0 +1,54 @@
+#pragma once
+// Sprite frames and their atlas pages, loaded from the art pipeline's output:
+//   assets/atlas/<atlas>.json  {"pages":[...], "ppu":100, "frames":{name:{page,x,y,w,h,px,py}},
+//                               "animations":{name:{loop, frames:[{frame,dur}], marks:{..}}}}
+//   assets/atlas/<atlas>_<n>.png
+// Pages are CPU images; the renderer uploads them when it first draws them.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Image.h"
+#include "engine/core/Math.h"
+
+namespace vt {
+
+struct SpriteFrame {
+  std::string name;          // "knight/idle/0"
+  const Image* page = nullptr;
+  Rect uv;                   // left, top, width, height in 0..1 of the page
+  Vec2 sizePx;               // pixel size of the frame
+  Vec2 pivotPx;              // pivot from the frame's top-left, in pixels
+  float ppu = 100;           // pixels per world unit
+  Vec2 WorldSize() const { return sizePx / ppu; }
+};
+
+struct AtlasAnimationFrame {
+  const SpriteFrame* frame = nullptr;
+  float duration = 0.1f;
+};
+
+struct AtlasAnimation {
+  std::string name;  // "knight/attack_melee_0"
+  bool loop = false;
+  std::vector<AtlasAnimationFrame> frames;
+  std::map<std::string, float> marks;  // named times in seconds ("strike", "parry_start", ...)
+  float Length() const;
+};
+
+class SpriteLibrary {
+ public:
+  // Loads assets/atlas/<atlasName>.json and its pages (found through Assets). False with a message
+  // naming the file and field when it is missing or malformed; frames already loaded stay.
+  static bool LoadAtlas(const std::string& atlasName, std::string& error);
+  // Loads every atlas found under assets/atlas; returns how many loaded, errors appended.
+  static int LoadAll(std::vector<std::string>& errors);
+  static const SpriteFrame* Find(std::string_view frameName);
+  static const AtlasAnimation* FindAnimation(std::string_view animationName);
+  static std::vector<std::string> AnimationNames();
+  static void Clear();
+};
+
+}  // namespace vt

@@ -1,0 +1,41 @@
+// The scripted-input timeline: accepted commands and the line a malformed one is reported on.
+#include <gtest/gtest.h>
+
+#include "content/InputScript.h"
+
+TEST(InputScriptTest, ParsesCommandsSortedByFrame) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("# warm up\n\n30 press attack\n10 stick -1\n10 tap 960 540\n40 click StartPanel.btn_startGame\n"
+                      "50 release shield\n60 key escape\n",
+                      err))
+      << err;
+  ASSERT_EQ(s.commands.size(), 6u);
+  EXPECT_EQ(s.commands[0].verb, "stick");
+  EXPECT_EQ(s.commands[0].x, -1);
+  EXPECT_EQ(s.commands[1].verb, "tap");  // same frame keeps file order
+  EXPECT_EQ(s.commands[1].y, 540);
+  EXPECT_EQ(s.commands[2].frame, 30);
+}
+
+TEST(InputScriptTest, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"x press attack", "line 1"},
+      {"1 press kick", "line 1"},
+      {"\n\n5 stick 2", "line 3"},
+      {"5 tap 1", "line 1"},
+      {"5 click StartPanel", "line 1"},
+      {"5", "line 1"},
+      {"-2 press dash", "line 1"},
+      {"5 fly", "unknown command"},
+  };
+  for (const auto& c : cases) {
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(s.Parse(c.text, err)) << c.text;
+    EXPECT_NE(err.find(c.says), std::string::npos) << c.text << " -> " << err;
+  }
+}
