@@ -13,7 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld2D.h"
-#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
 #include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/Main.h"
@@ -31,6 +31,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options))
 GameRuntime::~GameRuntime() {
   m_loop.reset();
   m_scene.reset();
+  vt::SetCurrentTweens(nullptr);
   PlayerPrefs::Attach(nullptr);
   m_store.Close();
 }
@@ -79,6 +80,7 @@ bool GameRuntime::Start(std::string& error) {
   GameStateMgr::ResetInstance();
   m_tweens = std::make_unique<vt::TweenManager>();
   m_tweens->SetSeed(m_options.seed);
+  vt::SetCurrentTweens(m_tweens.get());
   m_scene = std::make_unique<vt::Scene>();
   m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
   auto& hooks = m_loop->Hooks();

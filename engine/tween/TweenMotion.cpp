@@ -32,6 +32,12 @@ Vec3 PathPoint(const TweenRecord& r, int seg, float u) {
          0.5f;
 }
 
+// Samples per segment of the arc-length table. Four per unit of resolution keeps the speed along a
+// curve within about a percent of even at the default resolution.
+int SamplesPerSegment(const TweenRecord& r) {
+  return r.pathType == PathType::Linear ? 1 : 4 * std::max(1, r.resolution);
+}
+
 void Store(const TweenRecord& r, Vec3 v, float* out) {
   out[0] = v.x;
   out[1] = v.y;
@@ -80,7 +86,7 @@ void BuildPath(TweenRecord& r) {
   r.table.push_back(0.0f);
   r.pathLength = 0;
   if (segs <= 0) return;
-  const int res = r.pathType == PathType::Linear ? 1 : std::max(1, r.resolution);
+  const int res = SamplesPerSegment(r);
   r.table.resize(static_cast<std::size_t>(segs * res + 1));
   Vec3 prev = r.points[0];
   float total = 0;
@@ -109,7 +115,7 @@ void SamplePath(const TweenRecord& r, float progress, float* out) {
     Store(r, r.points[0], out);
     return;
   }
-  const int res = r.pathType == PathType::Linear ? 1 : std::max(1, r.resolution);
+  const int res = SamplesPerSegment(r);
   const float s = progress * r.pathLength;
   // First sample past s; the point lies between the sample before it and it.
   const auto it = std::upper_bound(r.table.begin(), r.table.end(), s);
