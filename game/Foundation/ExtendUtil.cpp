@@ -27,3 +27,10 @@ std::string ExtendUtil::SetColor(const std::string& str, E_TextColor color) {
   }
   return std::string(tag) + str + ColorEnd;
 }
+
+float ExtendUtil::GetAnmLength(const vt::Animator* anim, const std::string& name) {
+  if (!anim || !anim->controller()) return 0;
+  for (const auto& clip : anim->controller()->Clips())
+    if (clip && clip->name() == name) return clip->length();
+  return 0;
+}

@@ -3,6 +3,7 @@
 // uses, vector reversal and text colouring.
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "game/Foundation/E_TextColor.h"
@@ -32,6 +33,9 @@ class ExtendUtil {
   static vt::Vec2 Reverse(vt::Vec2 v) { return {-v.x, -v.y}; }
   static vt::Vec2 ReverseX(vt::Vec2 v) { return {-v.x, v.y}; }
   static vt::Vec2 ReverseY(vt::Vec2 v) { return {v.x, -v.y}; }
+
+  // Length in seconds of the first clip named `name` among the controller's clips; 0 if none.
+  static float GetAnmLength(const vt::Animator* anim, const std::string& name);
 
   // The colour tag of `color`, the text, and the end tag; no opening tag outside 0..3.
   static std::string SetColor(const std::string& str, E_TextColor color);

@@ -36,6 +36,18 @@ TEST(ExtendUtilTest, SetColorJoinsTagsWithoutSpaces) {
   EXPECT_EQ(ExtendUtil::Reverse({1, -2}), vt::Vec2(-1, 2));
 }
 
+TEST(ExtendUtilTest, AnimationLengthByClipName) {
+  vt::Scene s;
+  auto* anim = s.CreateGameObject("a")->AddComponent<vt::Animator>();
+  EXPECT_EQ(ExtendUtil::GetAnmLength(anim, "idle"), 0);  // no controller
+  auto ctrl = std::make_shared<vt::AnimatorController>("k");
+  ctrl->AddClip(std::make_shared<vt::AnimationClip>("idle", std::vector<vt::AnimationFrame>{{"k/idle/0", 0.25f}, {"k/idle/1", 0.25f}}, true));
+  anim->SetController(ctrl);
+  EXPECT_FLOAT_EQ(ExtendUtil::GetAnmLength(anim, "idle"), 0.5f);
+  EXPECT_EQ(ExtendUtil::GetAnmLength(anim, "run"), 0);
+  EXPECT_EQ(ExtendUtil::GetAnmLength(nullptr, "idle"), 0);
+}
+
 TEST(ScreenPosUtilTest, NoCameraGivesOriginThenFindsOne) {
   vt::Scene s;
   EXPECT_EQ(ScreenPosUtil::GetScreenWorldMinPos(), vt::Vec3(0, 0, 0));

@@ -1,0 +1,24 @@
+#pragma once
+// Reads and validates a character's tuning record from assets/characters/<kind>.json. Every
+// field of every record must be present, except that a disabled shake, bullet time or aberration
+// may be written as just its switch ({"enabe": false} / {"enabel": false}). Errors name the file,
+// the field (as a JSON path) and the problem.
+#include <string>
+
+#include "game/Character/CharacterData.h"
+
+// How many entries of each feedback list a kind addresses by index.
+struct CharacterDataNeeds {
+  size_t attacks = 0;
+  size_t shields = 0;
+  size_t shakes = 0;
+  size_t bulletTimes = 0;
+  size_t aberrations = 0;
+  size_t shadows = 0;
+  size_t effects = 0;
+};
+
+bool ParseCharacterData(const std::string& jsonText, const std::string& fileName, const CharacterDataNeeds& needs,
+                        CharacterData& out, std::string& error);
+// Loads "characters/<kind>.json" through the asset folders.
+bool LoadCharacterData(const std::string& kind, const CharacterDataNeeds& needs, CharacterData& out, std::string& error);
