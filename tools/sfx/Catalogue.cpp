@@ -8,10 +8,10 @@
 
 namespace vt::sfx {
 
-const std::vector<ClipSpec>& Catalogue() {
+const std::vector<ClipEntry>& Catalogue() {
   using K = ClipKind;
   // Levels: swings grow with the combo; the interface sits under the action; big events on top.
-  static const std::vector<ClipSpec> clips = {
+  static const std::vector<ClipEntry> clips = {
       {"gamescene_bgm", K::Music, 0.0, GameSceneBgm},
       {"game_start", K::Jingle, -1.0, GameStart},
       {"game_end", K::Jingle, -1.0, GameEnd},
@@ -30,8 +30,8 @@ const std::vector<ClipSpec>& Catalogue() {
       {"enemy_damage", K::Effect, 0.0, EnemyDamage},
       {"player_damage", K::Effect, 0.0, PlayerDamage},
       {"player_dash", K::Effect, -2.0, PlayerDash},
-      {"player_land", K::Effect, -4.0, PlayerLand},
-      {"player_run", K::Loop, -6.0, PlayerRun},
+      {"player_land", K::Effect, -6.0, PlayerLand},
+      {"player_run", K::Loop, -9.0, PlayerRun},
       {"holdparry", K::Effect, 0.5, HoldParry},
       {"shieldparry", K::Effect, 0.0, ShieldParry},
       {"stun", K::Effect, -2.0, Stun},
@@ -49,8 +49,8 @@ const std::vector<ClipSpec>& Catalogue() {
   return clips;
 }
 
-const ClipSpec* FindClip(std::string_view name) {
-  for (const ClipSpec& c : Catalogue())
+const ClipEntry* FindClip(std::string_view name) {
+  for (const ClipEntry& c : Catalogue())
     if (name == c.name) return &c;
   return nullptr;
 }
@@ -85,7 +85,7 @@ void TrimTogether(Sound& s, double belowDb) {
 
 }  // namespace
 
-Sound MakeClip(const ClipSpec& clip) {
+Sound MakeClip(const ClipEntry& clip) {
   Rng rng(clip.name);
   Sound s = clip.render(rng);
   bool looped = IsLooped(clip.kind);
@@ -94,8 +94,11 @@ Sound MakeClip(const ClipSpec& clip) {
     else RemoveDc(ch);
   }
   if (!looped) {
-    TrimTogether(s, -66.0);
-    for (Mono& ch : s) FadeEdges(ch, 0.001, 0.012);
+    // Below -54 dB under the peak a tail is lost in any game mix; the closing fade then lands
+    // on near silence.
+    TrimTogether(s, -54.0);
+    double seconds = static_cast<double>(s[0].size()) / kSampleRate;
+    for (Mono& ch : s) FadeEdges(ch, 0.001, std::clamp(0.1 * seconds, 0.004, 0.06));
   }
 
   float peak = 0.0f;

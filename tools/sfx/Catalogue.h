@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/sfx/ClipSpec.h"
+#include "tools/sfx/ClipEntry.h"
 
 namespace vt::sfx {
 
@@ -11,9 +11,9 @@ constexpr double kPeakCeilingDb = -1.0;
 // Loudest 100 ms of an effect at level 0 dB (see ShortTermLoudness).
 constexpr double kEffectLoudnessDb = -15.0;
 
-const std::vector<ClipSpec>& Catalogue();
-const ClipSpec* FindClip(std::string_view name);
+const std::vector<ClipEntry>& Catalogue();
+const ClipEntry* FindClip(std::string_view name);
 // Renders the clip from its own seed and finishes it (DC, tail, fades, level): ready to write.
-Sound MakeClip(const ClipSpec& clip);
+Sound MakeClip(const ClipEntry& clip);
 
 }  // namespace vt::sfx

@@ -10,6 +10,19 @@
 
 namespace vt::sfx {
 
+namespace detail {
+namespace {
+struct SineTable {
+  float values[kSineTableSize + 1];
+  SineTable() {
+    for (int i = 0; i <= kSineTableSize; ++i) values[i] = static_cast<float>(std::sin(kTwoPi * i / kSineTableSize));
+  }
+};
+const SineTable kSine;
+}  // namespace
+const float* const g_sineTable = kSine.values;
+}  // namespace detail
+
 double SmoothStep(double a, double b, double x) {
   if (b <= a) return x >= b ? 1.0 : 0.0;
   double u = std::clamp((x - a) / (b - a), 0.0, 1.0);
@@ -49,34 +62,8 @@ double Swell(double t, double length, double peak, double rise, double fall) {
   return std::pow(std::sin(0.5 * kPi * u), fall);
 }
 
-double PolyBlep(double phase, double dt) {
-  if (phase < dt) {
-    double u = phase / dt;
-    return u + u - u * u - 1.0;
-  }
-  if (phase > 1.0 - dt) {
-    double u = (phase - 1.0) / dt;
-    return u * u + u + u + 1.0;
-  }
-  return 0.0;
-}
-
-double Square(double phase, double dt) {
-  double v = phase < 0.5 ? 1.0 : -1.0;
-  double p2 = phase + 0.5;
-  p2 -= std::floor(p2);
-  return v + PolyBlep(phase, dt) - PolyBlep(p2, dt);
-}
-
 void EnsureFrames(Mono& buf, size_t frames) {
   if (buf.size() < frames) buf.resize(frames, 0.0f);
-}
-
-void MixInto(Mono& dst, const Mono& src, double atSeconds, double gain) {
-  size_t start = Frames(atSeconds);
-  EnsureFrames(dst, start + src.size());
-  float g = static_cast<float>(gain);
-  for (size_t i = 0; i < src.size(); ++i) dst[start + i] += src[i] * g;
 }
 
 void Scale(Mono& buf, double gain) {
@@ -88,13 +75,6 @@ float Peak(const Mono& buf) {
   float p = 0.0f;
   for (float s : buf) p = std::max(p, std::abs(s));
   return p;
-}
-
-double Rms(const Mono& buf) {
-  if (buf.empty()) return 0.0;
-  double acc = 0.0;
-  for (float s : buf) acc += static_cast<double>(s) * s;
-  return std::sqrt(acc / static_cast<double>(buf.size()));
 }
 
 void Saturate(Mono& buf, double drive) {
@@ -125,7 +105,9 @@ void RemoveDc(Mono& buf, double cutoffHz) {
 
 void RemoveDcLooped(Mono& buf, double cutoffHz) {
   DcBlocker f(cutoffHz);
-  for (float s : buf) f.Step(s);
+  // The filter forgets within a few tens of milliseconds; a second of run-up settles it.
+  size_t warm = std::min(buf.size(), Frames(1.0));
+  for (size_t i = buf.size() - warm; i < buf.size(); ++i) f.Step(buf[i]);
   for (float& s : buf) s = static_cast<float>(f.Step(s));
 }
 
@@ -142,18 +124,13 @@ void FadeEdges(Mono& buf, double inSeconds, double outSeconds) {
   }
 }
 
-void TrimTail(Mono& buf, double belowDb) {
-  float limit = static_cast<float>(Peak(buf) * DbToGain(belowDb));
-  size_t last = buf.size();
-  while (last > 0 && std::abs(buf[last - 1]) < limit) --last;
-  buf.resize(std::min(buf.size(), last + Frames(0.01)));
-}
-
 double ShortTermLoudness(const Mono& buf) {
-  Svf hp(150.0, 0.6);
+  // Roughly the K-weighting of broadcast loudness meters: lows rolled off, presence lifted 4 dB.
+  Svf hp(100.0, 0.5), presence(2000.0, 0.7);
   std::vector<double> sq(buf.size());
   for (size_t i = 0; i < buf.size(); ++i) {
     double y = hp.High(buf[i]);
+    y += 0.585 * presence.High(y);
     sq[i] = y * y;
   }
   size_t win = Frames(0.1), hop = Frames(0.01);
@@ -173,12 +150,23 @@ double ShortTermLoudness(const Mono& buf) {
 
 void AddThump(Mono& out, double at, double f0, double f1, double glide, double decay, double gain,
               double attack) {
-  double phase = 0.0;
-  Render(out, at, attack + decay * 7.0, [&](double t) {
-    double v = std::sin(kTwoPi * phase) * Perc(t, attack, decay) * gain;
-    Advance(phase, Glide(t, f0, f1, glide));
-    return v;
-  });
+  size_t start = Frames(at), n = Frames(attack + decay * 7.0), na = Frames(attack);
+  EnsureFrames(out, start + n);
+  double phase = 0.0, env = 1.0, sweep = f0 - f1;
+  const double fall = std::exp(-1.0 / (decay * kSampleRate)), glideFall = std::exp(-1.0 / (glide * kSampleRate));
+  for (size_t i = 0; i < n; ++i) {
+    double e;
+    if (i < na) {
+      double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
+      e = s * s;
+    } else {
+      e = env;
+      env *= fall;
+    }
+    out[start + i] += static_cast<float>(Sine(phase) * e * gain);
+    Advance(phase, f1 + sweep);
+    sweep *= glideFall;
+  }
 }
 
 void AddPartials(Mono& out, double at, std::span<const Partial> partials, double gain, Rng& rng,
@@ -189,11 +177,19 @@ void AddPartials(Mono& out, double at, std::span<const Partial> partials, double
     if (f >= 0.45 * kSampleRate) continue;
     size_t n = Frames(attack + p.decay * 7.0);
     EnsureFrames(out, start + n);
-    double phase = rng.Uniform();
-    double w = f / kSampleRate;
+    size_t na = Frames(attack);
+    double phase = rng.Uniform(), env = 1.0;
+    const double w = f / kSampleRate, fall = std::exp(-1.0 / (p.decay * kSampleRate)), g = p.gain * gain;
     for (size_t i = 0; i < n; ++i) {
-      double t = static_cast<double>(i) / kSampleRate;
-      out[start + i] += static_cast<float>(std::sin(kTwoPi * phase) * Perc(t, attack, p.decay) * p.gain * gain);
+      double e;
+      if (i < na) {
+        double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
+        e = s * s;
+      } else {
+        e = env;
+        env *= fall;
+      }
+      out[start + i] += static_cast<float>(Sine(phase) * e * g);
       phase += w;
       if (phase >= 1.0) phase -= 1.0;
     }
@@ -218,11 +214,23 @@ void AddWhoosh(Mono& out, double at, double length, double peak, double fStart, 
 void AddNoiseHit(Mono& out, double at, char mode, double cutoff, double q, double attack,
                  double decay, double gain, Rng& rng) {
   Svf f(cutoff, q);
-  Render(out, at, attack + decay * 7.0, [&](double t) {
+  size_t start = Frames(at), len = Frames(attack + decay * 7.0), na = Frames(attack);
+  EnsureFrames(out, start + len);
+  double env = 1.0;
+  const double fall = std::exp(-1.0 / (decay * kSampleRate));
+  for (size_t i = 0; i < len; ++i) {
+    double e;
+    if (i < na) {
+      double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
+      e = s * s;
+    } else {
+      e = env;
+      env *= fall;
+    }
     double n = rng.Bipolar();
     double y = mode == 'l' ? f.Low(n) : mode == 'h' ? f.High(n) : f.Band(n);
-    return y * Perc(t, attack, decay) * gain;
-  });
+    out[start + i] += static_cast<float>(y * e * gain);
+  }
 }
 
 void AddSquelch(Mono& out, double at, double fFrom, double fTo, double tau, double q, double decay,
@@ -244,6 +252,15 @@ void AddGrains(Mono& out, double at, double length, int count, double fLow, doub
   }
 }
 
+void AddGlints(Mono& out, double at, double length, int count, double fLow, double fHigh, double decay,
+               double gain, Rng& rng) {
+  for (int i = 0; i < count; ++i) {
+    double u = rng.Uniform();
+    const Partial glint[] = {{GeoLerp(fLow, fHigh, rng.Uniform()), 1.0, decay * rng.Range(0.6, 1.2)}};
+    AddPartials(out, at + length * u * u, glint, gain * (1.0 - 0.6 * u) * rng.Range(0.5, 1.0), rng, 0.002);
+  }
+}
+
 void AddChime(Mono& out, double at, double freq, double decay, double gain, double brightness, Rng& rng) {
   const Partial partials[] = {
       {freq, 1.0, decay},
@@ -259,8 +276,8 @@ void AddFmBell(Mono& out, double at, double freq, double ratio, double index, do
   double pc = 0.0, pm = 0.0;
   Render(out, at, decay * 7.0, [&](double t) {
     double env = Perc(t, 0.0015, decay);
-    double mod = std::sin(kTwoPi * pm) * index * std::exp(-t / (decay * 0.5));
-    double v = std::sin(kTwoPi * pc + mod) * env * gain;
+    double mod = Sine(pm) * index * std::exp(-t / (decay * 0.5));
+    double v = Sine(pc + mod / kTwoPi) * env * gain;
     Advance(pc, freq);
     Advance(pm, freq * ratio);
     return v;

@@ -47,36 +47,65 @@ inline double GeoLerp(double a, double b, double x) { return a * std::pow(b / a,
 
 // ---- oscillators (phase in cycles, 0..1; dt = freq / rate) ----
 
-double PolyBlep(double phase, double dt);
+namespace detail {
+constexpr int kSineTableSize = 4096;
+extern const float* const g_sineTable;  // kSineTableSize + 1 entries, one full cycle
+}  // namespace detail
+
+// sin(2π·cycles) from a table with linear interpolation (error below -120 dB): the generator
+// evaluates hundreds of millions of sines and libm's would dominate its run time.
+inline double Sine(double cycles) {
+  double w = cycles - static_cast<double>(static_cast<long long>(cycles));
+  if (w < 0.0) w += 1.0;  // may round up to exactly 1.0, which the table's last entry covers
+  double x = w * detail::kSineTableSize;
+  int i = static_cast<int>(x);
+  if (i >= detail::kSineTableSize) i = detail::kSineTableSize - 1;
+  double f = x - i;
+  const float* t = detail::g_sineTable;
+  return t[i] + (t[i + 1] - t[i]) * f;
+}
+
+// Band-limited step correction for saws and squares.
+inline double PolyBlep(double phase, double dt) {
+  if (phase < dt) {
+    double u = phase / dt;
+    return u + u - u * u - 1.0;
+  }
+  if (phase > 1.0 - dt) {
+    double u = (phase - 1.0) / dt;
+    return u * u + u + u + 1.0;
+  }
+  return 0.0;
+}
 inline double Saw(double phase, double dt) { return 2.0 * phase - 1.0 - PolyBlep(phase, dt); }
-double Square(double phase, double dt);
+inline double Square(double phase, double dt) {
+  double v = phase < 0.5 ? 1.0 : -1.0;
+  double p2 = phase + 0.5;
+  if (p2 >= 1.0) p2 -= 1.0;
+  return v + PolyBlep(phase, dt) - PolyBlep(p2, dt);
+}
 inline void Advance(double& phase, double freq) {
   phase += freq / kSampleRate;
-  phase -= std::floor(phase);
+  if (phase >= 1.0 || phase < 0.0) phase -= std::floor(phase);
 }
 
 // ---- buffers ----
 
 // Grows `buf` so it holds at least `frames`.
 void EnsureFrames(Mono& buf, size_t frames);
-// Adds `src` × gain into `dst` starting at `atSeconds`, growing `dst` when needed.
-void MixInto(Mono& dst, const Mono& src, double atSeconds, double gain = 1.0);
 void Scale(Mono& buf, double gain);
 float Peak(const Mono& buf);
-double Rms(const Mono& buf);
 // tanh saturation normalised so full scale stays full scale; drive > 1 adds density.
 void Saturate(Mono& buf, double drive);
 // Removes DC and sub-sonic drift with a gentle high-pass.
 void RemoveDc(Mono& buf, double cutoffHz = 18.0);
-// The same filter on a buffer that plays as a loop: it runs twice around the loop so the state
-// at the seam is the settled one, and the loop stays continuous.
+// The same filter on a buffer that plays as a loop: it first runs over the loop's last second,
+// so at the seam it carries the state the end of the loop leaves, and the loop stays continuous.
 void RemoveDcLooped(Mono& buf, double cutoffHz = 18.0);
 // Raised-cosine fades at the ends of a one-shot.
 void FadeEdges(Mono& buf, double inSeconds, double outSeconds);
-// Drops the tail once it stays below `belowDb` relative to the peak.
-void TrimTail(Mono& buf, double belowDb);
-// Short-term loudness: the loudest 100 ms window of the signal with its lows de-emphasised, the
-// way ears weigh them. Returned as linear RMS.
+// Short-term loudness: the loudest 100 ms window of the signal weighted the way ears weigh it
+// (lows count less, presence more). Returned as linear RMS.
 double ShortTermLoudness(const Mono& buf);
 
 // ---- layers ----
@@ -105,10 +134,13 @@ void AddNoiseHit(Mono& out, double at, char mode, double cutoff, double q, doubl
 // A resonant low-pass sweeping down through noise: wet, fleshy squelch.
 void AddSquelch(Mono& out, double at, double fFrom, double fTo, double tau, double q, double decay,
                 double gain, Rng& rng);
-// Sparse clicks (grit, debris, sparkle): `count` grains over `length` seconds, denser at the
+// Sparse clicks (grit, debris, crackle): `count` grains over `length` seconds, denser at the
 // start, each a tiny band-passed noise tick between fLow and fHigh.
 void AddGrains(Mono& out, double at, double length, int count, double fLow, double fHigh,
                double grainDecay, double gain, Rng& rng);
+// Sparkle: `count` tiny sine glints scattered between fLow and fHigh, denser early.
+void AddGlints(Mono& out, double at, double length, int count, double fLow, double fHigh, double decay,
+               double gain, Rng& rng);
 // A mallet-struck chime: a sine with a few quieter harmonics that die faster.
 void AddChime(Mono& out, double at, double freq, double decay, double gain, double brightness, Rng& rng);
 // A two-operator FM bell.

@@ -14,10 +14,10 @@ Sound Sword(Rng& rng, int comboStep) {
   };
   // Each step of the combo is longer, lower and carries more body than the last.
   static constexpr std::array<Swing, 4> kSwings = {{
-      {0.20, 0.36, 750, 3600, 1300, 2.4, 0.00},
-      {0.24, 0.42, 550, 2900, 950, 2.1, 0.15},
-      {0.30, 0.45, 380, 2300, 650, 1.9, 0.35},
-      {0.46, 0.44, 220, 1750, 380, 1.6, 0.70},
+      {0.20, 0.36, 750, 3600, 1300, 5.0, 0.00},
+      {0.24, 0.42, 550, 2900, 950, 4.5, 0.15},
+      {0.30, 0.45, 380, 2300, 650, 4.0, 0.35},
+      {0.46, 0.44, 220, 1750, 380, 3.2, 0.70},
   }};
   const Swing& s = kSwings[static_cast<size_t>(comboStep)];
   Mono out;
@@ -25,7 +25,7 @@ Sound Sword(Rng& rng, int comboStep) {
   // The blade's edge: a thin hiss that peaks with the swing.
   Svf edge(7000.0, 0.7);
   Render(out, 0.0, s.length, [&](double t) {
-    return edge.High(rng.Bipolar()) * Swell(t, s.length, s.peak, 4.0, 3.0) * 0.18;
+    return edge.High(rng.Bipolar()) * Swell(t, s.length, s.peak, 4.0, 3.0) * 0.08;
   });
   if (s.body > 0.0) {
     // Air pushed by the arm and the weight of the blade.
@@ -39,7 +39,7 @@ Sound Sword(Rng& rng, int comboStep) {
     // The finisher: a low whump under the swing and the blade ringing out as it stops.
     double ph = 0.0;
     Render(out, 0.0, s.length, [&](double t) {
-      double v = std::sin(kTwoPi * ph) * Swell(t, s.length, 0.5, 2.0, 2.0) * 0.35;
+      double v = Sine(ph) * Swell(t, s.length, 0.5, 2.0, 2.0) * 0.35;
       Advance(ph, 58.0 + 30.0 * Swell(t, s.length, 0.5));
       return v;
     });
@@ -73,8 +73,8 @@ Sound ShieldParry(Rng& rng) {
   // Bright strike transient.
   AddNoiseHit(out, 0.0, 'h', 2500.0, 0.7, 0.0003, 0.005, 0.9, rng);
   // A steel plate ringing; the near-unison pair beats slowly for shimmer.
-  const Partial ring[] = {{1247, 1.0, 0.85}, {1252, 0.6, 0.80}, {2669, 0.55, 0.60}, {3617, 0.45, 0.45},
-                          {4689, 0.35, 0.33}, {6023, 0.25, 0.24}, {7610, 0.15, 0.15}};
+  const Partial ring[] = {{1247, 1.0, 0.36}, {1252, 0.6, 0.34}, {2669, 0.55, 0.26}, {3617, 0.45, 0.2},
+                          {4689, 0.35, 0.15}, {6023, 0.25, 0.11}, {7610, 0.15, 0.07}};
   AddPartials(out, 0.0, ring, 0.32, rng, 0.0008);
   // The shield itself: a short low knock beneath the ring.
   AddThump(out, 0.0, 190.0, 120.0, 0.02, 0.05, 0.35);
@@ -90,7 +90,7 @@ Sound HoldParry(Rng& rng) {
   for (int b = 0; b < 2; ++b) {
     std::array<Partial, 4> modes{};
     for (size_t m = 0; m < 4; ++m)
-      modes[m] = {blades[b] * bar[m], 1.0 / (1.0 + 0.6 * static_cast<double>(m)), 0.75 / (1.0 + 0.7 * static_cast<double>(m))};
+      modes[m] = {blades[b] * bar[m], 1.0 / (1.0 + 0.6 * static_cast<double>(m)), 0.34 / (1.0 + 0.7 * static_cast<double>(m))};
     AddPartials(out, b * 0.007, modes, b == 0 ? 0.3 : 0.24, rng, 0.0005);
   }
   // Clang: the bright crack of the impact.
@@ -125,11 +125,11 @@ Sound Stun(Rng& rng) {
     double ph = 0.0;
     double len = 1.05;
     Render(out, 0.04, len, [&](double t) {
-      double wob = 1.0 + 0.075 * std::sin(kTwoPi * rates[v] * t + v * 1.7);
+      double wob = 1.0 + 0.075 * Sine(rates[v] * t + v * 0.27);
       double sag = 1.0 - 0.18 * t / len;
       Advance(ph, bases[v] * wob * sag);
-      double tone = std::sin(kTwoPi * ph) + 0.22 * std::sin(2.0 * kTwoPi * ph);
-      double trem = 0.65 + 0.35 * std::sin(kTwoPi * rates[v] * 2.0 * t);
+      double tone = Sine(ph) + 0.22 * Sine(2.0 * ph);
+      double trem = 0.65 + 0.35 * Sine(rates[v] * 2.0 * t);
       return tone * trem * Swell(t, len, 0.12, 1.0, 1.3) * (v == 0 ? 0.3 : 0.18);
     });
   }
@@ -138,7 +138,7 @@ Sound Stun(Rng& rng) {
     double at = 0.18 + 0.27 * i, ph = 0.0;
     Render(out, at, 0.06, [&](double t) {
       Advance(ph, 2700.0 + 900.0 * t / 0.06);
-      return std::sin(kTwoPi * ph) * Swell(t, 0.06, 0.3) * 0.12 * (1.0 - 0.2 * i);
+      return Sine(ph) * Swell(t, 0.06, 0.3) * 0.12 * (1.0 - 0.2 * i);
     });
   }
   AddRoom(out, 0.15, 0.5, 0.4, 0.6);
@@ -181,7 +181,7 @@ Sound EnemyDead(Rng& rng) {
   double ph = 0.0;
   Svf formant, formant2;
   Render(out, 0.03, 0.85, [&](double t) {
-    double f = GeoLerp(250.0, 85.0, t / 0.85) * (1.0 + 0.02 * std::sin(kTwoPi * 5.5 * t));
+    double f = GeoLerp(250.0, 85.0, t / 0.85) * (1.0 + 0.02 * Sine(5.5 * t));
     double dt = f / kSampleRate;
     double src = Saw(ph, dt) + 0.15 * rng.Bipolar();
     Advance(ph, f);
@@ -194,7 +194,7 @@ Sound EnemyDead(Rng& rng) {
   AddNoiseHit(out, 0.3, 'l', 350.0, 0.7, 0.002, 0.08, 0.7, rng);
   AddGrains(out, 0.3, 0.12, 8, 1200.0, 3000.0, 0.005, 0.15, rng);
   // Motes drifting away.
-  AddGrains(out, 0.15, 0.9, 28, 4500.0, 9000.0, 0.012, 0.1, rng);
+  AddGlints(out, 0.15, 0.9, 16, 3500.0, 8000.0, 0.05, 0.05, rng);
   AddRoom(out, 0.2, 0.6, 0.4, 0.8);
   return {out};
 }

@@ -54,12 +54,12 @@ Sound BossHumanShield(Rng& rng) {
 Sound MinotaurAttack(Rng& rng) {
   Mono out;
   // A bull's roar winding up the blow...
-  AddGrowl(out, 0.0, 0.62, 82.0, 70.0, 1.25, 0.9, rng);
+  AddGrowl(out, 0.0, 0.62, 82.0, 70.0, 1.25, 1.6, rng);
   // ...and the great axe cleaving the air, with a low whump of weight.
   AddWhoosh(out, 0.32, 0.5, 0.45, 170.0, 1100.0, 240.0, 1.4, 1.1, rng);
   double ph = 0.0;
   Render(out, 0.32, 0.5, [&](double t) {
-    double v = std::sin(kTwoPi * ph) * Swell(t, 0.5, 0.5, 2.0, 2.0) * 0.4;
+    double v = Sine(ph) * Swell(t, 0.5, 0.5, 2.0, 2.0) * 0.4;
     Advance(ph, 48.0 + 22.0 * Swell(t, 0.5, 0.5));
     return v;
   });
@@ -101,17 +101,17 @@ Sound MageBullet(Rng& rng) {
   // Gathering the spell: a rising glassy tone with crackles.
   double pc = 0.0;
   Render(out, 0.0, 0.16, [&](double t) {
-    double v = std::sin(kTwoPi * pc) * Swell(t, 0.16, 0.9, 1.5, 1.0) * 0.18;
+    double v = Sine(pc) * Swell(t, 0.16, 0.9, 1.5, 1.0) * 0.18;
     Advance(pc, GeoLerp(600.0, 1900.0, t / 0.16));
     return v;
   });
   AddGrains(out, 0.0, 0.16, 10, 4000.0, 9000.0, 0.006, 0.1, rng);
   // Release: an FM zap falling away, riding a hiss of fire.
   double car = 0.0, mod = 0.0;
-  Render(out, 0.14, 0.42, [&](double t) {
+  Render(out, 0.14, 0.8, [&](double t) {
     double f = Glide(t, 1150.0, 240.0, 0.1);
     double index = 5.5 * std::exp(-t / 0.12) + 0.4;
-    double v = std::sin(kTwoPi * car + index * std::sin(kTwoPi * mod));
+    double v = Sine(car + index * Sine(mod) / kTwoPi);
     Advance(car, f);
     Advance(mod, f * 1.5);
     return v * Perc(t, 0.004, 0.11) * 0.4;
@@ -152,7 +152,7 @@ Sound EyeBoom(Rng& rng) {
   AddThump(out, 0.0, 70.0, 30.0, 0.09, 0.38, 1.3, 0.004);
   // ...a long rumble and falling debris.
   Svf rumble(170.0, 0.7);
-  Render(out, 0.0, 2.0, [&](double t) {
+  Render(out, 0.0, 4.0, [&](double t) {
     return rumble.Low(rng.Bipolar()) * Perc(t, 0.06, 0.6) * 1.4;
   });
   AddGrains(out, 0.05, 1.3, 45, 1200.0, 5500.0, 0.006, 0.28, rng);

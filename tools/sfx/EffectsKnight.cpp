@@ -78,7 +78,7 @@ Sound Heal(Rng& rng) {
   double p1 = 0.0, p2 = 0.0, p3 = 0.0;
   Render(out, 0.0, 1.0, [&](double t) {
     double f = GeoLerp(440.0, 880.0, SmoothStep(0.0, 0.6, t));
-    double v = std::sin(kTwoPi * p1) + 0.7 * std::sin(kTwoPi * p2) + 0.35 * std::sin(kTwoPi * p3);
+    double v = Sine(p1) + 0.7 * Sine(p2) + 0.35 * Sine(p3);
     Advance(p1, f);
     Advance(p2, f * 1.5 * 1.003);
     Advance(p3, f * 2.0 * 0.997);
@@ -88,10 +88,10 @@ Sound Heal(Rng& rng) {
   Svf bp;
   Render(out, 0.05, 0.9, [&](double t) {
     bp.Set(GeoLerp(2500.0, 9000.0, t / 0.9), 5.0);
-    double trem = 0.6 + 0.4 * std::sin(kTwoPi * 13.0 * t);
+    double trem = 0.6 + 0.4 * Sine(13.0 * t);
     return bp.Band(rng.Bipolar()) * trem * Swell(t, 0.9, 0.45) * 0.22;
   });
-  AddGrains(out, 0.1, 0.7, 18, 5000.0, 10000.0, 0.02, 0.06, rng);
+  AddGlints(out, 0.1, 0.7, 14, 3000.0, 8000.0, 0.06, 0.05, rng);
   AddRoom(out, 0.3, 0.7, 0.3, 1.0);
   return {out};
 }
@@ -109,12 +109,12 @@ Sound UseCoin(Rng& rng) {
   for (int i = 0; i < 2; ++i) {
     double ph = 0.0, at = 0.13 + 0.09 * i, len = i == 0 ? 0.12 : 0.6;
     Render(out, at, len, [&](double t) {
-      double v = std::sin(kTwoPi * ph) + 0.3 * std::sin(3.0 * kTwoPi * ph) + 0.1 * std::sin(5.0 * kTwoPi * ph);
+      double v = Sine(ph) + 0.3 * Sine(3.0 * ph) + 0.1 * Sine(5.0 * ph);
       Advance(ph, chime[i]);
       return v * Perc(t, 0.002, i == 0 ? 0.05 : 0.18) * Swell(t, len, 0.02, 1.0, 0.5) * 0.22;
     });
   }
-  AddGrains(out, 0.22, 0.5, 14, 6000.0, 11000.0, 0.015, 0.05, rng);
+  AddGlints(out, 0.22, 0.5, 10, 4000.0, 9000.0, 0.05, 0.05, rng);
   AddRoom(out, 0.18, 0.55, 0.3, 0.8);
   return {out};
 }

@@ -1,4 +1,6 @@
 // Interface clicks, the dialog alert and pickups.
+#include <algorithm>
+
 #include "tools/sfx/Effects.h"
 #include "tools/sfx/Partial.h"
 #include "tools/sfx/Rng.h"
@@ -42,8 +44,8 @@ Sound UiToggle(Rng& rng) {
 
 Sound UiEnter(Rng& rng) {
   Mono out;
-  AddChime(out, 0.0, 880.0, 0.16, 0.5, 0.6, rng);
-  AddChime(out, 0.075, 1318.5, 0.26, 0.55, 0.6, rng);
+  AddChime(out, 0.0, 880.0, 0.1, 0.5, 0.6, rng);
+  AddChime(out, 0.075, 1318.5, 0.16, 0.55, 0.6, rng);
   AddClick(out, 0.0, 1300.0, 480.0, 0.3, rng);
   return {out};
 }
@@ -64,7 +66,7 @@ Sound UseProp(Rng& rng) {
   double car = 0.0, mod = 0.0;
   Render(out, 0.0, 0.32, [&](double t) {
     double f = GeoLerp(392.0, 1175.0, SmoothStep(0.0, 1.0, t / 0.32));
-    double v = std::sin(kTwoPi * car + 1.2 * std::sin(kTwoPi * mod)) * (1.0 + 0.01 * std::sin(kTwoPi * 9.0 * t));
+    double v = Sine(car + 1.2 * Sine(mod) / kTwoPi) * (1.0 + 0.01 * Sine(9.0 * t));
     Advance(car, f);
     Advance(mod, f * 2.0);
     return v * Swell(t, 0.32, 0.7, 1.0, 1.0) * 0.3;
@@ -84,15 +86,15 @@ Sound CreateProp(Rng& rng) {
   Mono out;
   // Pop! A bubble-like rising blip, then two twinkles.
   double ph = 0.0;
-  Render(out, 0.0, 0.07, [&](double t) {
-    double v = std::sin(kTwoPi * ph) * Perc(t, 0.002, 0.02) * 0.7;
-    Advance(ph, GeoLerp(320.0, 1250.0, t / 0.07));
+  Render(out, 0.0, 0.15, [&](double t) {
+    double v = Sine(ph) * Perc(t, 0.002, 0.02) * 0.7;
+    Advance(ph, GeoLerp(320.0, 1250.0, std::min(t / 0.07, 1.0)));
     return v;
   });
   AddNoiseHit(out, 0.0, 'b', 1200.0, 1.0, 0.0005, 0.006, 0.2, rng);
   AddChime(out, 0.06, 2093.0, 0.18, 0.3, 0.5, rng);
   AddChime(out, 0.13, 3136.0, 0.22, 0.25, 0.4, rng);
-  AddGrains(out, 0.08, 0.3, 8, 6000.0, 10000.0, 0.01, 0.05, rng);
+  AddGlints(out, 0.08, 0.3, 6, 4500.0, 9000.0, 0.04, 0.05, rng);
   AddRoom(out, 0.2, 0.5, 0.4, 0.6);
   return {out};
 }

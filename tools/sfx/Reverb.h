@@ -1,9 +1,11 @@
 #pragma once
 // A stereo hall: parallel damped combs into series all-passes (the classic Schroeder/Moorer
-// layout). Streams sample by sample so a looped track can be run round twice.
+// layout), fed by the mono sum of its input through a pre-delay.
 #include <array>
 #include <cstddef>
 #include <vector>
+
+#include "tools/sfx/Dsp.h"
 
 namespace vt::sfx {
 
@@ -15,6 +17,9 @@ class Reverb {
 
   // One frame in, one frame of tail out (the tail only, no dry signal).
   void Process(float inL, float inR, float& outL, float& outR);
+  // The tail of a whole looped track: the last `runUp` frames are fed first so the tail of the
+  // loop's end rings on over its start. The two sides run on two threads.
+  void ProcessLoop(const Mono& inL, const Mono& inR, Mono& outL, Mono& outR, size_t runUp);
 
  private:
   struct Line {
@@ -22,12 +27,15 @@ class Reverb {
     size_t pos = 0;
     float store = 0.0f;
   };
-  static float Comb(Line& c, float in, float feedback, float damp1, float damp2);
-  static float Allpass(Line& a, float in);
+  struct Side {
+    std::array<Line, 8> combs;
+    std::array<Line, 4> allpasses;
+  };
+  float PreDelay(float in);
+  float Run(Side& s, float in) const;
 
-  std::array<Line, 8> m_combL, m_combR;
-  std::array<Line, 4> m_apL, m_apR;
-  Line m_preL, m_preR;
+  Side m_left, m_right;
+  Line m_pre;
   float m_feedback, m_damp1, m_damp2, m_wet1, m_wet2;
 };
 

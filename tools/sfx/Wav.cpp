@@ -58,14 +58,18 @@ bool WriteWav(const std::string& path, const Sound& sound, int sampleRate, std::
   Put16(b, 16);
   PutTag(b, "data");
   Put32(b, dataBytes);
+  size_t at = b.size();
+  b.resize(at + dataBytes);
   for (size_t i = 0; i < frames; ++i) {
     for (const Mono& ch : sound) {
       double v = std::clamp(static_cast<double>(ch[i]), -1.0, 1.0);
-      Put16(b, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(v * 32767.0))));
+      auto u = static_cast<uint16_t>(static_cast<int16_t>(std::lrint(v * 32767.0)));
+      b[at++] = static_cast<char>(u & 0xFF);
+      b[at++] = static_cast<char>(u >> 8);
     }
   }
 
-  std::string tmp = path + ".part";
+  std::string tmp = path + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
     if (!f) {

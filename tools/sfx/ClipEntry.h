@@ -13,7 +13,7 @@ enum class ClipKind {
   Music,   // stereo looped track, peak-normalised
 };
 
-struct ClipSpec {
+struct ClipEntry {
   const char* name;
   ClipKind kind;
   double levelDb;  // loudness relative to the common effect level
