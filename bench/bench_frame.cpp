@@ -49,9 +49,7 @@ struct World {
 
   explicit World(int objects) {
     vt::Time::Reset();
-    auto& physics = scene.GetSystem<vt::PhysicsWorld2D>();
-    loop.Hooks().physicsStep = [&physics](float s) { physics.Step(s); };
-    loop.Hooks().physicsCallbacks = [&physics] { physics.DeliverCallbacks(); };
+    scene.GetSystem<vt::PhysicsWorld2D>().BindHooks(loop.Hooks());
     loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
     vt::GameObject* ground = scene.CreateGameObject("ground");
     ground->transform().SetPosition({0, -1, 0});

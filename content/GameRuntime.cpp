@@ -85,8 +85,7 @@ bool GameRuntime::Start(std::string& error) {
   m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
   auto& hooks = m_loop->Hooks();
   vt::Scene* scene = m_scene.get();
-  hooks.physicsStep = [scene](float step) { scene->GetSystem<vt::PhysicsWorld2D>().Step(step); };
-  hooks.physicsCallbacks = [scene] { scene->GetSystem<vt::PhysicsWorld2D>().DeliverCallbacks(); };
+  scene->GetSystem<vt::PhysicsWorld2D>().BindHooks(hooks);
   vt::TweenManager* tweens = m_tweens.get();
   hooks.tweens = [tweens](float s, float u) { tweens->Update(s, u); };
   hooks.animators = [scene](float s, float u) { scene->GetSystem<vt::AnimatorSystem>().Tick(s, u); };
