@@ -11,6 +11,8 @@ inline long long AllocCount() { return g_allocs.load(std::memory_order_relaxed);
 }  // namespace bench
 
 #ifdef VANTOREL_DEFINE_ALLOC_COUNTER
+// These replacements pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   bench::g_allocs.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
