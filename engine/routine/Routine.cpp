@@ -12,10 +12,15 @@ namespace {
 // Size-class free lists for coroutine frames (main thread only).
 constexpr std::size_t kClasses[] = {128, 256, 512, 1024, 2048};
 std::vector<void*>& FreeList(int c) {
-  static std::vector<void*> lists[std::size(kClasses)];
+  // Never destroyed: routines of static objects may end after other statics are gone.
+  static auto* lists = new std::vector<void*>[std::size(kClasses)];
   return lists[c];
 }
 int ClassOf(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)size;
+  return -1;  // plain heap blocks, so the sanitizer sees every frame's life
+#endif
   for (int i = 0; i < static_cast<int>(std::size(kClasses)); ++i)
     if (size <= kClasses[i]) return i;
   return -1;

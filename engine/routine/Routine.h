@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace vt {
 
@@ -103,9 +104,14 @@ struct WaitFixedSteps : WaitBase {
   void await_suspend(Routine::Handle h) const noexcept;
 };
 // Resumes in the first frame (after Update) in which `predicate` returns true.
+// The predicate must be trivially destructible (capture pointers, not owners): GCC 12 may destroy
+// temporaries of a co_await expression twice, which would corrupt a captured shared_ptr.
 struct WaitUntil : WaitBase {
   std::function<bool()> predicate;
-  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <class F>
+  explicit WaitUntil(F p) : predicate(std::move(p)) {
+    static_assert(std::is_trivially_destructible_v<F>, "capture pointers in a WaitUntil predicate, not owners");
+  }
   bool await_ready() const { return predicate && predicate(); }
   void await_suspend(Routine::Handle h) noexcept;
 };

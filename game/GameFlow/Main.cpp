@@ -72,7 +72,8 @@ vt::Routine Main::Boot() {
     answer->loggedIn = v;
   });
   // The answer (or the query's time limit) always comes, on the main thread.
-  co_await vt::WaitUntil([answer] { return answer->answered; });
+  Answer* waiting = answer.get();  // `answer` on this frame keeps it alive while waiting
+  co_await vt::WaitUntil([waiting] { return waiting->answered; });
   const bool loggedIn = answer->loggedIn;
   Step(loggedIn ? "LoggedIn" : "NotLoggedIn");
 
