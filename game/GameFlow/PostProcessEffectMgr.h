@@ -1,9 +1,42 @@
 #pragma once
-// Chromatic-aberration flashes and the depth-of-field switch.
+// Chromatic-aberration flashes by priority and the depth-of-field switch, on the scene's global
+// post-processing volume (the object tagged "GlobalVolumeSetting").
+#include <functional>
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/tween/TweenHandle.h"
+#include "game/Character/CharacterData.h"
 #include "game/Foundation/MonoSingleTon.h"
+
+namespace vt {
+class PostProcessVolume;
+}
 
 class PostProcessEffectMgr : public MonoSingleTon<PostProcessEffectMgr> {
  public:
-  void Init() {}
-  void ResetProcessEffect() {}
+  static constexpr const char* c_globalVolumeSetting = "GlobalVolumeSetting";
+
+  void Init();
+  float ChromaticAberrationIntensity();
+  void SetChromaticAberrationIntensity(float v);
+  bool DepthOfFieldActive();
+  void SetDepthOfFieldActive(bool _active);
+  // `_callback` runs exactly once: when the flash has faded, when it is cut short, or at once if
+  // the request is refused (null or disabled args, or a running flash of strictly higher order).
+  void OpenChromaticAberrationEffect(const ChromaticAberrationEffectArgs* _effectArgs, std::function<void()> _callback = nullptr);
+  void ResetProcessEffect();
+  bool IsFlashRunning() const;
+
+ private:
+  struct Request;
+  vt::PostProcessVolume* Volume();
+  void CutShort();
+  void Finish(const std::shared_ptr<Request>& r);
+
+  vt::ObjectRef<vt::PostProcessVolume> m_globalVolume;
+  ChromaticAberrationEffectArgs m_curChromaticAberrationArgs;
+  bool m_hasCurArgs = false;
+  vt::TweenHandle m_curChromaticAberrationTween;
+  std::shared_ptr<Request> m_curRequest;
 };
