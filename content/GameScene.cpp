@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include "engine/render/PostProcessVolume.h"
+
 #include "game/Effects/CrowMgr.h"
 #include "game/Foundation/CoroutineMgr.h"
 #include "game/Foundation/PoolMgr.h"
@@ -31,6 +33,10 @@ void Panel(vt::Scene& scene, vt::GameObject* canvas, UIManager* ui) {
 }  // namespace
 
 vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options) {
+  vt::GameObject* volume = scene.CreateGameObject("Global Volume");
+  volume->SetTag("GlobalVolumeSetting");
+  volume->AddComponent<vt::PostProcessVolume>();
+
   vt::GameObject* root = scene.CreateGameObject("GameRoot");
   root->SetTag("GameRoot");
 
