@@ -1,0 +1,54 @@
+#pragma once
+// Clips by name, read from the asset roots (vt::Assets) as "<folder>/<name>.wav": on first use
+// (Get) or a whole folder at once (LoadAll). With samples decoded when the bank decodes (an
+// output device is open), otherwise metadata only (name and length), so silent runs still know
+// how long every clip lasts. A name with no file gives null and one debug line, once per name.
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+
+namespace vt {
+
+class AudioClipBank {
+ public:
+  // `decode`: convert samples for the open SDL_mixer device (it must be open while loading).
+  explicit AudioClipBank(bool decode, std::string folder = "sounds");
+  ~AudioClipBank();
+  AudioClipBank(const AudioClipBank&) = delete;
+  AudioClipBank& operator=(const AudioClipBank&) = delete;
+
+  // Loads "<folder>/<name>.wav" on first use. Null when there is no such file or it is not a
+  // readable WAV (a warning then). A missing name is remembered, with no further disk look-up or
+  // log line, until LoadAll finds it or Clear.
+  std::shared_ptr<AudioClip> Get(std::string_view name);
+  // Already loaded only, never touches the disk.
+  std::shared_ptr<AudioClip> Find(std::string_view name) const;
+  // Loads every "*.wav" directly under `folder` of any root (named by the file stem; a name
+  // already loaded is kept). Returns how many clips this call loaded.
+  int LoadAll(const std::string& folder);
+  // Clips loaded so far.
+  size_t Count() const;
+
+  // Forgets every clip. Clips still held elsewhere lose their samples but keep name and length.
+  void Clear();
+  // Frees the samples of every clip (before the device closes), keeping the clips as metadata.
+  void ReleaseSamples();
+
+  const std::string& folder() const { return m_folder; }
+  bool decodes() const { return m_decode; }
+  // Affects later loads only.
+  void SetDecode(bool decode) { m_decode = decode; }
+
+ private:
+  std::shared_ptr<AudioClip> Load(const std::string& name, const std::string& path);
+
+  bool m_decode;
+  std::string m_folder;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> m_clips;  // null: known missing
+};
+
+}  // namespace vt

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vt::art {
+
+// Verifies every <atlas>.json in a folder: it parses, its pages exist, every frame lies inside
+// its page, every animation frame exists, durations are positive and marks fall inside their clip.
+// Returns the problems found (empty when the folder is good).
+std::vector<std::string> checkAtlasDir(const std::string& dir);
+
+}  // namespace vt::art
