@@ -7,6 +7,7 @@
 #include "content/GameScene.h"
 #include "content/InputScript.h"
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@ GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options))
 GameRuntime::~GameRuntime() {
   m_loop.reset();
   m_scene.reset();
+  m_audio.reset();
   vt::SetCurrentTweens(nullptr);
   PlayerPrefs::Attach(nullptr);
   m_store.Close();
@@ -76,6 +78,11 @@ bool GameRuntime::Start(std::string& error) {
   if (!m_store.Open(dir)) vt::Log::Warning("records and settings will not be saved in this session");
   m_store.onWrite = [](const std::string& key) { vt::Log::Debugf("store write: {}", key); };
   PlayerPrefs::Attach(&m_store);
+
+  vt::AudioDeviceOptions audioOptions;
+  audioOptions.silent = !m_options.audible;
+  m_audio = std::make_unique<vt::AudioDevice>(audioOptions);
+  m_audio->clips().LoadAll("sounds");
 
   GameStateMgr::ResetInstance();
   m_tweens = std::make_unique<vt::TweenManager>();

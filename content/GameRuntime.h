@@ -17,6 +17,7 @@ struct InputCommand;
 
 namespace vt {
 class TweenManager;
+class AudioDevice;
 }
 
 struct RuntimeOptions {
@@ -25,6 +26,7 @@ struct RuntimeOptions {
   std::string dataDir;                               // empty: the XDG data directory
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
+  bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
 };
 
 class GameRuntime {
@@ -51,6 +53,7 @@ class GameRuntime {
  private:
   RuntimeOptions m_options;
   vt::KeyValueStore m_store;
+  std::unique_ptr<vt::AudioDevice> m_audio;
   std::unique_ptr<vt::TweenManager> m_tweens;
   std::unique_ptr<vt::Scene> m_scene;
   std::unique_ptr<vt::FrameLoop> m_loop;

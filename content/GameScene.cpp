@@ -6,6 +6,7 @@
 #include "game/Foundation/CoroutineMgr.h"
 #include "game/Foundation/PoolMgr.h"
 #include "game/GameFlow/AudioMgr.h"
+#include "game/GameFlow/AudioComponent.h"
 #include "game/GameFlow/CameraMgr.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
@@ -47,7 +48,13 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   Manager<PoolMgr>(scene, root);
   Manager<InputMgr>(scene, root);
   AudioMgr* audio = Manager<AudioMgr>(scene, root);
-  audio->m_bgmPlayer = scene.CreateGameObject("BGMPlayer", &audio->gameObject())->AddComponent<BGMPlayer>();
+  BGMPlayer* bgm = scene.CreateGameObject("BGMPlayer", &audio->gameObject())->AddComponent<BGMPlayer>();
+  bgm->m_clip = {"gamescene_bgm"};
+  audio->m_bgmPlayer = bgm;
+  AudioComponent* music = scene.CreateGameObject("MusicPlayer", &audio->gameObject())->AddComponent<AudioComponent>();
+  music->m_clip = {"game_start", "game_end", "alert", "ui_btn_notclick", "ui_slider_change", "ui_toggle_click",
+                   "ui_enter", "useprop", "createprop", "enemy_dead", "usecoin"};
+  audio->m_musicPlayer = music;
   UIManager* ui = Manager<UIManager>(scene, root);
   Manager<NoviceGuideMgr>(scene, root);
   Manager<EnemyCreateMgr>(scene, root);

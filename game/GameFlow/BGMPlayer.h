@@ -1,21 +1,29 @@
 #pragma once
-// The background-music player: one looping source.
+// The background-music player: one looping source on the music group.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include "engine/audio/AudioSource.h"
 
 class BGMPlayer : public vt::Component {
  public:
-  void PlayBG(const std::string& _name, float _volume, bool _loop, float _delayTime);
-  void ReplayBG(const std::string& _name, float _volume, bool _loop, float _delayTime);
+  std::vector<std::string> m_clip;  // clip names it may play
+
+  void Awake() override;
+  void PlayBG(const std::string& _name, float _volume = 1, bool _loop = true, float _delayTime = 0);
+  void ReplayBG(const std::string& _name, float _volume = 1, bool _loop = true, float _delayTime = 0);
+  void PauseBG(const std::string& _name);
+  void UnPauseBG(const std::string& _name);
   void StopBG(const std::string& _name);
-  bool IsExitMusic(const std::string& _name) const { return m_clip == _name && !m_clip.empty(); }
-  bool IsPlaying() const { return m_playing; }
-  const std::string& CurrentClip() const { return m_clip; }
+  bool IsExitMusic(const std::string& _name) const { return !m_name.empty() && m_name == _name; }
+  bool IsPlaying() const;
+  const std::string& CurrentClip() const { return m_name; }
 
  private:
-  std::string m_clip;
-  bool m_loop = true;
-  bool m_playing = false;
-  float m_volume = 1;
+  void Start(float volume, bool loop, float delay);
+  vt::ObjectRef<vt::AudioSource> m_source;
+  std::string m_name;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScene.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Assets.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
@@ -18,6 +20,7 @@ namespace {
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets"});
     vt::Time::Reset();
     GameStateMgr::ResetInstance();
     GameStateMgr::Instance()->SetCurGameState(E_GameState::End);  // boot must set it
@@ -25,6 +28,11 @@ class BootTest : public ::testing::Test {
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) loop.RunFrame(1.0f / 60);
   }
+  vt::AudioDevice audio{[] {
+    vt::AudioDeviceOptions o;
+    o.silent = true;
+    return o;
+  }()};
   vt::Scene scene;
   vt::FrameLoop loop{scene};
 };
