@@ -2,6 +2,7 @@
 // An orthographic camera looking down -z at the x/y plane. The view is 2 × orthographicSize
 // world units tall and aspect × that wide, centred on the camera's position.
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 
 namespace vt {
@@ -16,6 +17,8 @@ class Camera : public Component {
   int pixelHeight() const { return m_pixelH; }
   float aspect() const { return static_cast<float>(m_pixelW) / static_cast<float>(m_pixelH); }
   Color backgroundColor = Color::Hex(0x1b1d2b);
+  // Layers whose objects this camera draws (by the game object's layer).
+  LayerMask cullingMask = kAllLayers;
 
   // Viewport: (0,0) bottom-left, (1,1) top-right. Screen: pixels, origin bottom-left.
   Vec3 ViewportToWorldPoint(Vec3 v) const;
