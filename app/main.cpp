@@ -10,6 +10,7 @@
 #include "content/InputScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "game/Foundation/EventLog.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
   app.add_option("--spawn", spawns, "Place a character: KIND:X (repeatable)");
   app.add_option("--input", inputFile, "Scripted input timeline (FRAME COMMAND ARGS per line)")->check(CLI::ExistingFile);
   app.add_option("--data-dir", dataDir, "Where settings and records are kept (default: the XDG data directory)");
+  std::string eventsFile;
+  app.add_option("--events", eventsFile, "Write what happens (hits, states, sounds...) as JSON lines to FILE");
   app.add_option("--dump-state", dumpState, "Write the game state as JSON to FILE at exit");
   app.add_option("--dump-at", dumpAt, "Write the game state at a frame: FRAME:FILE (repeatable)");
   app.add_option("--log-level", logLevel, "trace|debug|info|warn|error|off")
@@ -111,11 +114,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!options.spawns.empty()) {
-    std::fprintf(stderr, "--spawn: no character kinds can be spawned in this build yet\n");
-    return 2;
-  }
 
+  if (!eventsFile.empty()) {
+    std::string err;
+    if (!EventLog::Open(eventsFile, err)) {
+      std::fprintf(stderr, "--events: %s\n", err.c_str());
+      return 2;
+    }
+  }
   if (!headless) vt::Log::Message("no window in this build yet: running headless");
   GameRuntime game(options);
   std::string error;
@@ -133,5 +139,6 @@ int main(int argc, char** argv) {
     if (vt::Application::QuitRequested()) break;
   }
   if (!dumpState.empty() && !WriteJson(dumpState, game.DumpState())) return 1;
+  EventLog::Close();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameScene.h"
+#include "content/Prefabs.h"
 #include "content/InputScript.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioDevice.h"
@@ -15,6 +16,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/tween/Tweens.h"
+#include "engine/anim/Animator.h"
+#include "game/Character/CharacterBase.h"
+#include "game/Character/MoveComponent.h"
+#include "game/Enemies/EnemyCharacterBase.h"
 #include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/Main.h"
@@ -59,9 +64,19 @@ void GameRuntime::DefineLayers() {
 }
 
 bool GameRuntime::Start(std::string& error) {
-  if (m_options.scene != "start") {
-    error = "scene '" + m_options.scene + "' is not available in this build (try --scene start)";
+  if (m_options.scene != "start" && m_options.scene != "training") {
+    error = "scene '" + m_options.scene + "' is not available in this build (try --scene start or training)";
     return false;
+  }
+  for (const auto& [kind, x] : m_options.spawns) {
+    if (kind != "Scarecrow") {
+      error = "--spawn: unknown kind '" + kind + "' (known: Scarecrow)";
+      return false;
+    }
+    if (m_options.scene == "start") {
+      error = "--spawn needs --scene training";
+      return false;
+    }
   }
   vt::Time::Reset();
   vt::Random::Seed(m_options.seed);
@@ -99,14 +114,22 @@ bool GameRuntime::Start(std::string& error) {
 
   GameSceneOptions opts;
   opts.tapTap = m_options.tapTap;
-  BuildGameScene(*m_scene, opts);
+  opts.firstPanel = m_options.scene == "start";
+  if (!BuildGameScene(*m_scene, opts, error)) return false;
+  if (m_options.scene == "training") {
+    GameStateMgr::Instance()->StartGame();  // the knight is the player's at once; no waves come
+    auto spawns = m_options.spawns;
+    if (spawns.empty()) spawns.emplace_back("Scarecrow", 4.0f);
+    for (const auto& [kind, x] : spawns)
+      if (!Prefabs::BuildScarecrow(*m_scene, x, error)) return false;
+  }
   return true;
 }
 
 void GameRuntime::Apply(const InputCommand& c) {
   InputMgr* in = InputMgr::Instance();
   if (c.verb == "stick") {
-    in->XInput = c.x;
+    in->XInput = static_cast<int>(c.x);
   } else if (c.verb == "press") {
     if (c.args[0] == "attack") m_attackPulse = true;
     else if (c.args[0] == "dash") m_dashPulse = true;
@@ -145,6 +168,39 @@ nlohmann::json GameRuntime::DumpState() const {
     j["bootFinished"] = m->BootFinished();
   }
   j["panels"] = UIManager::Instance()->VisiblePanelNames();
+  auto character = [](CharacterBase* c) {
+    json o;
+    o["id"] = c->gameObject().Handle().index;
+    o["name"] = c->gameObject().name();
+    const vt::Vec2 p = c->Position();
+    o["x"] = p.x;
+    o["y"] = p.y;
+    const vt::Vec2 v = c->GetMoveComponent() ? c->GetMoveComponent()->GetVelocity() : vt::Vec2{};
+    o["vx"] = v.x;
+    o["vy"] = v.y;
+    o["hp"] = c->CurHP();
+    o["maxHp"] = c->RunTimeBasicData.maxHp;
+    o["power"] = c->CurPower();
+    o["poise"] = c->CurPoise();
+    o["state"] = ToString(c->CurrentStateId());
+    o["actionState"] = ToString(c->CurCharacterActionState);
+    o["facing"] = c->FacingDir();
+    o["dead"] = c->IsDead();
+    o["untargetable"] = c->FullyNoHurtFlg();
+    const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
+    o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
+    return o;
+  };
+  j["knight"] = nullptr;
+  json others = json::array();
+  std::vector<CharacterBase*> all;
+  m_scene->FindObjectsOfType(all);
+  for (CharacterBase* c : all) {
+    if (c->gameObject().CompareTag("Player")) j["knight"] = character(c);
+    else others.push_back(character(c));
+  }
+  j["characters"] = others;
   json store = json::object();
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;

@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/Prefabs.h"
 #include "engine/render/PostProcessVolume.h"
 
 #include "game/Effects/CrowMgr.h"
@@ -33,7 +34,7 @@ void Panel(vt::Scene& scene, vt::GameObject* canvas, UIManager* ui) {
 }
 }  // namespace
 
-vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options) {
+vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options, std::string& error) {
   vt::GameObject* volume = scene.CreateGameObject("Global Volume");
   volume->SetTag("GlobalVolumeSetting");
   volume->AddComponent<vt::PostProcessVolume>();
@@ -63,10 +64,16 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   TapTapMgr* tap = Manager<TapTapMgr>(scene, root);
   if (options.tapTap) tap->SetAdapter(options.tapTap);
 
+  if (options.world) {
+    Prefabs::BuildArena(scene);
+    if (!Prefabs::BuildKnight(scene, error)) return nullptr;
+    Prefabs::SetupEffectTemplates(scene);
+  }
+
   vt::GameObject* canvas = scene.CreateGameObject("Canvas");
   Panel<StartPanel>(scene, canvas, ui);
   Panel<TapTapLoginPanel>(scene, canvas, ui);
 
-  if (options.boot) root->AddComponent<Main>();
+  if (options.boot) root->AddComponent<Main>()->showFirstPanel = options.firstPanel;
   return root;
 }

@@ -3,6 +3,8 @@
 set -euo pipefail
 dir=$1
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Mesa's software rasteriser threads can still hold frame data at exit, which leak checks report.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 cmd=(ctest --test-dir "$dir" --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1920x1080x24" "${cmd[@]}"

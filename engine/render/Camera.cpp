@@ -35,9 +35,13 @@ Camera* Camera::main() {
   if (!s) return nullptr;
   std::vector<Camera*> cams;
   s->FindObjectsOfType<Camera>(cams);
-  for (Camera* c : cams)
+  Camera* first = nullptr;
+  for (Camera* c : cams) {
+    if (!c->enabled()) continue;
     if (c->gameObject().CompareTag("MainCamera")) return c;
-  return cams.empty() ? nullptr : cams.front();
+    if (!first) first = c;
+  }
+  return first;
 }
 
 }  // namespace vt

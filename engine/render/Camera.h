@@ -27,7 +27,8 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 s) const;
   Rect WorldView() const;  // the visible world rectangle
 
-  // The camera tagged "MainCamera" in the current scene, else the first camera; null if none.
+  // The enabled camera tagged "MainCamera" on an active object of the current scene, else the
+  // first enabled one; null if none.
   static Camera* main();
 
  private:

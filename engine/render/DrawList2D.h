@@ -13,7 +13,8 @@ namespace vt {
 // How a command's pixels are shaded. Parameters travel in DrawCommand::params.
 enum class Material : uint8_t {
   Sprite = 0,  // texture × vertex colour; params: [0] hit-flash amount, colour in flashColor
-  Dissolve,    // params: [0] dissolve amount 0..1, [1] vertical (1) or noise (0); outline in flashColor
+  Dissolve,    // params: [0] noise dissolve amount, [1] vertical dissolve amount (0 intact, 1 gone),
+               // [2], [3] texture v of the sprite's bottom and top edges; rim colour in flashColor
   Text,        // texture alpha is coverage (glyph atlas); vertex colour gives the colour
   Solid,       // vertex colour only, no texture
 };

@@ -3,7 +3,8 @@
 //   assets/atlas/<atlas>.json  {"pages":[...], "ppu":100, "frames":{name:{page,x,y,w,h,px,py}},
 //                               "animations":{name:{loop, frames:[{frame,dur}], marks:{..}}}}
 //   assets/atlas/<atlas>_<n>.png
-// Pages are CPU images; the renderer uploads them when it first draws them.
+// Pages are CPU images; the renderer uploads them when it first draws them. Loading an atlas
+// again updates its frames and pages in place, so pointers handed out earlier stay valid.
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct SpriteFrame {
   Vec2 sizePx;               // pixel size of the frame
   Vec2 pivotPx;              // pivot from the frame's top-left, in pixels
   float ppu = 100;           // pixels per world unit
+  // 9-slice insets in pixels (left, top, right, bottom); all 0 for a sprite that is not sliced.
+  float border[4] = {0, 0, 0, 0};
   Vec2 WorldSize() const { return sizePx / ppu; }
 };
 
@@ -48,6 +51,8 @@ class SpriteLibrary {
   static const SpriteFrame* Find(std::string_view frameName);
   static const AtlasAnimation* FindAnimation(std::string_view animationName);
   static std::vector<std::string> AnimationNames();
+  // Forgets every atlas. Frame and page pointers handed out before become dangling: only for
+  // tests and shutdown, when no renderer holds them.
   static void Clear();
 };
 

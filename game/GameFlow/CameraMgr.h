@@ -1,9 +1,54 @@
 #pragma once
-// The follow camera: shakes, battle zoom, shock wave and mask set-up.
+// Camera feedback for combat: impulse shakes tuned per hit and the short battle zoom on a parry,
+// a held parry or a perfect dash. Also sets up and resets the shock wave and the screen mask.
+#include <functional>
+
+#include "engine/core/Object.h"
+#include "engine/tween/TweenHandle.h"
+#include "game/Character/CharacterData.h"
+#include "game/Effects/MaskEffect.h"
+#include "game/Effects/ShockWaveEffect.h"
 #include "game/Foundation/MonoSingleTon.h"
+
+namespace vt {
+class Camera;
+class VirtualCamera;
+class ImpulseListener;
+class ImpulseSource;
+}  // namespace vt
+
+class ShockWaveEffect;
+class MaskEffect;
 
 class CameraMgr : public MonoSingleTon<CameraMgr> {
  public:
-  void Init() {}
-  void ResetCamera() {}
+  static constexpr float c_orthoSize = 8.4375f;
+  static constexpr float c_battleOrthographicSize = 6.0f;
+  static constexpr float c_battleTweenDuration = 0.35f;
+  static constexpr float c_battleTweenOverDuration = 0.35f;
+  static constexpr int c_battleTweenEase = 1;  // linear
+
+  // Set when the scene is assembled.
+  vt::ObjectRef<ShockWaveEffect> m_shockWaveEffect;
+  vt::ObjectRef<MaskEffect> mMaskEffect;
+
+  void Init();
+  void CameraShakeFromProfile(vt::ImpulseSource* _impulseSource, const CameraShakeData* _shakeData);
+  void PlayForwardOrReverseBattleTween(bool _isForward, std::function<void()> _callback = nullptr);
+  void ResetCamera();
+
+  vt::Camera* MainCamera();
+  vt::VirtualCamera* ActiveVirtualCamera();
+  vt::ImpulseListener* Listener();
+  float OrthographicSize();
+
+ private:
+  vt::Routine BattleTimer(std::function<void()> callback);
+  void ZoomTo(float size, float duration);
+
+  vt::ObjectRef<vt::Camera> m_camera;
+  vt::ObjectRef<vt::VirtualCamera> m_virtualCamera;
+  vt::ObjectRef<vt::ImpulseListener> m_impulseListener;
+  vt::TweenHandle m_battleTween;
+  vt::RoutineHandle m_battleTweenTimer;
 };

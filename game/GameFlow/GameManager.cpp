@@ -1,6 +1,8 @@
 #include "game/GameFlow/GameManager.h"
 
 #include "engine/core/Time.h"
+#include "game/Foundation/EventLog.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/NoviceGuideMgr.h"
 
@@ -37,3 +39,21 @@ void GameManager::Init() {
 void GameManager::Update() {
   if (GameStateMgr::Instance()->CurGameState() == E_GameState::Run && !Guiding()) m_curTime += vt::Time::deltaTime();
 }
+
+void GameManager::AddKillEnemyScore(E_EnemyType type) {
+  const auto& table = EnemyCreateMgr::EnemyScoreDic();
+  auto it = table.find(type);
+  if (EventLog::Enabled()) EventLog::Record("kill", {{"kind", ToString(type)}, {"credited", it != table.end()}});
+  if (it == table.end()) return;
+  SetCurScore(m_curScore + it->second.first);
+  SetCurKills(m_curKills + 1);
+}
+
+void GameManager::AdOrEndGame() {
+  ++m_knightDeadCount;
+  if (EventLog::Enabled()) EventLog::Record("adOrEndGame", {{"deaths", m_knightDeadCount}});
+  // The revive offer and the end panel arrive with the run screens; until then a death ends the run.
+  EndGame();
+}
+
+void GameManager::EndGame() { GameStateMgr::Instance()->EndGame(); }

@@ -1,6 +1,8 @@
 #pragma once
 // Runs one play-through: score, kills and time of the run, and the transitions between runs.
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/MonoSingleTon.h"
 
 class GameManager : public MonoSingleTon<GameManager> {
@@ -13,6 +15,9 @@ class GameManager : public MonoSingleTon<GameManager> {
 
   vt::Event<> OnUpdateDataEvent;
   vt::Event<> OnGameStartOrRestart;
+  vt::Event<vt::Vec3> OnParrySuc;
+  vt::Event<vt::Vec3> OnHoldParrySuc;
+  vt::Event<vt::Vec3> OnPerfectDashSuc;
 
   int CurKills() const { return m_curKills; }
   void SetCurKills(int v);
@@ -24,6 +29,13 @@ class GameManager : public MonoSingleTon<GameManager> {
   void Awake() override;
   void Update() override;
   void Init();
+  void ParrySuc() { SetCurScore(m_curScore + c_parrySucScore); }
+  void HoldParrySuc() { SetCurScore(m_curScore + c_holdParrySucScore); }
+  void PrefectDashSuc() { SetCurScore(m_curScore + c_perfectDashSucScore); }
+  void AddKillEnemyScore(E_EnemyType _type);
+  // The knight has finished dying: offer the revive or end the run.
+  void AdOrEndGame();
+  void EndGame();
 
  private:
   int m_curKills = 0;

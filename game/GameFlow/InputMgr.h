@@ -11,7 +11,7 @@ class InputMgr : public MonoSingleTon<InputMgr> {
     DashDown = false;
     ShieldPress = false;
   }
-  float XInput = 0;
+  int XInput = 0;  // -1 left, 0 none, +1 right
   bool AttackDown = false;
   bool DashDown = false;
   bool ShieldPress = false;

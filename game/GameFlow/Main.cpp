@@ -77,7 +77,9 @@ vt::Routine Main::Boot() {
   const bool loggedIn = answer->loggedIn;
   Step(loggedIn ? "LoggedIn" : "NotLoggedIn");
 
-  if (loggedIn) {
+  if (!showFirstPanel) {
+    Step("NoPanel");
+  } else if (loggedIn) {
     UIManager::Instance()->ShowPanel<StartPanel>();
     Step("ShowPanel:StartPanel");
   } else {

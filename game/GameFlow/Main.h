@@ -9,6 +9,7 @@
 class Main : public vt::Component {
  public:
   static constexpr float c_bootWait = 0.2f;  // seconds of real time
+  bool showFirstPanel = true;                 // the training ground starts without a panel
 
   void Awake() override;
   // Each completed boot step, in order ("GameManager.Init", ..., "ShowPanel:StartPanel").

@@ -20,7 +20,7 @@ namespace {
 class BootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets"});
+    vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
     vt::Time::Reset();
     GameStateMgr::ResetInstance();
     GameStateMgr::Instance()->SetCurGameState(E_GameState::End);  // boot must set it

@@ -1,0 +1,264 @@
+#include "content/Prefabs.h"
+
+#include <memory>
+
+#include "content/ClipLibrary.h"
+#include "engine/anim/Animator.h"
+#include "engine/camera/ImpulseListener.h"
+#include "engine/camera/ImpulseSource.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Character/CharacterDataLoader.h"
+#include "game/Character/CollisionCheckComponent.h"
+#include "game/Character/MoveComponent.h"
+#include "game/Character/RenderComponent.h"
+#include "game/Effects/HitEffect.h"
+#include "game/Effects/MaskEffect.h"
+#include "game/Effects/ParticleEffect.h"
+#include "game/Effects/ScrollingLayer.h"
+#include "game/Effects/Shadow.h"
+#include "game/Effects/ShockWaveEffect.h"
+#include "game/Effects/StunEffect.h"
+#include "game/Enemies/TestScarecrow.h"
+#include "game/Foundation/PoolMgr.h"
+#include "game/GameFlow/AudioComponent.h"
+#include "game/GameFlow/CameraMgr.h"
+#include "game/Player/Knight_Girls.h"
+#include "game/Player/PrepareGameKnightMove.h"
+
+namespace Prefabs {
+namespace {
+
+int Layer(const char* name) { return vt::Layers::NameToLayer(name); }
+
+vt::SpriteRenderer* Sprite(vt::GameObject* go, const char* frame, const char* layer, int order) {
+  auto* r = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(frame));
+  r->SetSortingLayerName(layer);
+  r->SetSortingOrder(order);
+  return r;
+}
+
+// Feet probe, wall probe and the "Damageable" hurt box shared by every ground character.
+void CharacterBody(vt::Scene& scene, vt::GameObject* go, vt::Vec2 bodySize, vt::Vec2 hurtSize, float wallProbeX) {
+  auto* rb = go->AddComponent<vt::Rigidbody2D>();
+  rb->SetFreezeRotation(true);
+  rb->SetGravityScale(3.0f);  // a snappy fall: the knight never jumps, it only gets knocked up
+  auto* body = go->AddComponent<vt::BoxCollider2D>(bodySize);
+  body->SetOffset({0, bodySize.y / 2});
+  body->SetFriction(0);
+
+  vt::GameObject* hurt = scene.CreateGameObject("Damageable", go);
+  hurt->SetLayer(Layer("Damageable"));
+  auto* hurtBox = hurt->AddComponent<vt::BoxCollider2D>(hurtSize);
+  hurtBox->SetOffset({0, hurtSize.y / 2});
+  hurtBox->SetIsTrigger(true);
+
+  vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
+  feet->transform().SetLocalPosition({0, 0.02f, 0});
+  vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
+  front->transform().SetLocalPosition({wallProbeX, bodySize.y * 0.5f, 0});
+
+  auto* probes = go->AddComponent<CollisionCheckComponent>();
+  probes->GroundLayer = vt::Layers::GetMask({"Ground"});
+  probes->GroundCheck = feet;
+  probes->GroudCheckRadius = 0.12f;
+  probes->WallFrontCheck = front;
+  probes->WallCheckDis = 0.25f;
+}
+
+std::shared_ptr<const CharacterData> Data(const std::string& kind, const CharacterDataNeeds& needs, std::string& error) {
+  auto d = std::make_shared<CharacterData>();
+  if (!LoadCharacterData(kind, needs, *d, error)) return nullptr;
+  return d;
+}
+
+}  // namespace
+
+vt::GameObject* BuildArena(vt::Scene& scene) {
+  auto& physics = scene.GetSystem<vt::PhysicsWorld2D>();
+  const int player = Layer("Player"), enemy = Layer("Enemy"), damageable = Layer("Damageable");
+  // Fighters pass through each other; blows travel through hurt boxes, not bodies.
+  physics.SetLayerCollision(player, enemy, false);
+  physics.SetLayerCollision(enemy, enemy, false);
+  for (int l : {player, enemy, damageable, Layer("Bullet"), Layer("Default")}) physics.SetLayerCollision(damageable, l, false);
+
+  vt::GameObject* arena = scene.CreateGameObject("Arena");
+  vt::GameObject* ground = scene.CreateGameObject("Ground", arena);
+  ground->SetLayer(Layer("Ground"));
+  ground->transform().SetPosition({0, kGroundY - 2.0f - 0.015f, 0});  // Box2D rests bodies on a thin skin
+  ground->AddComponent<vt::BoxCollider2D>(vt::Vec2{200, 4});
+  for (float side : {-1.0f, 1.0f}) {
+    vt::GameObject* wall = scene.CreateGameObject(side < 0 ? "WallLeft" : "WallRight", arena);
+    wall->SetLayer(Layer("Ground"));
+    wall->transform().SetPosition({side * (kArenaHalfWidth + 2.5f), kGroundY + 10, 0});
+    wall->AddComponent<vt::BoxCollider2D>(vt::Vec2{1, 30});
+  }
+
+  vt::GameObject* camGo = scene.CreateGameObject("Main Camera");
+  camGo->SetTag("MainCamera");
+  auto* cam = camGo->AddComponent<vt::Camera>();
+  cam->SetOrthographicSize(CameraMgr::c_orthoSize);
+  cam->backgroundColor = vt::Color::Hex(0x1a1326);
+  camGo->transform().SetPosition({0, kGroundY + kCameraAboveGround, -10});
+  vt::GameObject* vcamGo = scene.CreateGameObject("Virtual Camera");
+  auto* vcam = vcamGo->AddComponent<vt::VirtualCamera>();
+  vcam->SetOutputCamera(cam);
+  vcam->SetOrthographicSize(CameraMgr::c_orthoSize);
+  vcam->followOffset = {0, kCameraAboveGround};
+  vcam->damping = {0.35f, 0.5f};
+  vcam->deadZone = {0.6f, 0};
+  vcam->ignoreTimeScale = true;
+  const float halfView = CameraMgr::c_orthoSize * 16.0f / 9.0f;
+  vcam->SetBounds({-kArenaHalfWidth - 2.5f + halfView, kGroundY + kCameraAboveGround},
+                  {kArenaHalfWidth + 2.5f - halfView, kGroundY + kCameraAboveGround});
+  vcamGo->AddComponent<vt::ImpulseListener>();
+
+  // Scenery: the art is drawn for 100 px a unit on a 1080-line screen; the fight camera shows
+  // 64 px a unit, so the backdrop is scaled up to keep its screen size.
+  constexpr float kSceneryScale = 100.0f / 64.0f;
+  const float camTop = kGroundY + kCameraAboveGround + CameraMgr::c_orthoSize;
+  struct LayerDef { const char* frame; const char* sorting; float parallax; float top; };
+  const LayerDef layers[] = {{"bg/far", "Background", 0.92f, camTop + 0.6f},
+                             {"bg/mid", "Mid", 0.65f, kGroundY + 700.0f / 64.0f},
+                             {"bg/near", "Default", 0.0f, kGroundY + 48.0f / 64.0f}};
+  for (const auto& l : layers) {
+    vt::GameObject* g = scene.CreateGameObject(std::string("Scenery_") + l.frame, arena);
+    auto* scroll = g->AddComponent<ScrollingLayer>();
+    scroll->frameName = l.frame;
+    scroll->sortingLayer = l.sorting;
+    scroll->parallax = l.parallax;
+    scroll->topY = l.top;
+    scroll->scale = kSceneryScale;
+  }
+
+  vt::GameObject* volume = scene.FindWithTag("GlobalVolumeSetting");
+  if (!volume) {
+    volume = scene.CreateGameObject("Global Volume");
+    volume->SetTag("GlobalVolumeSetting");
+    volume->AddComponent<vt::PostProcessVolume>();
+  }
+  vt::GameObject* wave = scene.CreateGameObject("ShockWave");
+  vt::GameObject* mask = scene.CreateGameObject("Mask");
+  if (CameraMgr* cm = CameraMgr::Instance()) {
+    cm->m_shockWaveEffect = wave->AddComponent<ShockWaveEffect>();
+    cm->mMaskEffect = mask->AddComponent<MaskEffect>();
+  }
+  return arena;
+}
+
+vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
+  auto data = Data("knight", {4, 1, 5, 6, 6, 4, 5}, error);
+  if (!data) return nullptr;
+  auto controller = ClipLibrary::Controller("knight", error);
+  if (!controller) return nullptr;
+
+  vt::GameObject* go = scene.CreateGameObject("Knight_Girls");
+  go->SetTag("Player");
+  go->SetLayer(Layer("Player"));
+  go->transform().SetPosition({0, kGroundY, 0});
+  CharacterBody(scene, go, {0.7f, 1.7f}, {0.8f, 1.6f}, 0.3f);
+  Sprite(go, "knight/idle/0", "Character", 20);
+  go->AddComponent<vt::Animator>(controller);
+  go->AddComponent<MoveComponent>();
+  go->AddComponent<RenderComponent>();
+  auto* audio = go->AddComponent<AudioComponent>();
+  audio->m_clip = {"sword_0", "sword_1", "sword_2", "sword_3", "enemy_damage", "player_damage", "player_dash",
+                   "player_land", "player_run", "holdparry", "shieldparry", "stun", "heal", "hitshield"};
+  go->AddComponent<vt::ImpulseSource>();
+
+  vt::GameObject* shadow = scene.CreateGameObject("Shadow", go);  // the drop shadow under the feet
+  auto* shadowSprite = Sprite(shadow, "fx/ground_shadow", "Character", 0);
+  shadowSprite->SetColor({0, 0, 0, 1});
+  scene.CreateGameObject("CameraTarget", go);
+  vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
+  stun->transform().SetLocalPosition({0, 2.0f, 0});
+  Sprite(stun, "fx/stun_stars/0", "Effect", 5);
+  stun->AddComponent<StunEffect>();
+
+  auto* knight = go->AddComponent<Knight_Girls>();
+  knight->m_characterData = data;
+  auto* flash = go->AddComponent<HitEffect>();
+  flash->m_defalutColor = {1, 1, 1, 1};
+  flash->m_recoverColor = {0.4f, 1, 0.5f, 1};
+  go->AddComponent<PrepareGameKnightMove>();
+  return go;
+}
+
+vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error) {
+  auto data = Data("scarecrow", {0, 0, 0, 0, 0, 1, 2}, error);
+  if (!data) return nullptr;
+  vt::GameObject* go = scene.CreateGameObject("Scarecrow");
+  go->SetLayer(Layer("Enemy"));
+  go->transform().SetPosition({x, kGroundY, 0});
+  go->transform().SetLocalScale({-1, 1, 1});  // faces the middle of the arena
+  CharacterBody(scene, go, {0.8f, 1.8f}, {0.9f, 1.8f}, 0.35f);
+  Sprite(go, "enemy/scarecrow", "Character", 10);
+  go->AddComponent<MoveComponent>();
+  go->AddComponent<RenderComponent>();
+  auto* audio = go->AddComponent<AudioComponent>();
+  audio->m_clip = {"hitshield", "enemy_damage"};
+  go->AddComponent<vt::ImpulseSource>();
+  auto* s = go->AddComponent<TestScarecrow>();
+  s->m_characterData = data;
+  go->AddComponent<HitEffect>();
+  return go;
+}
+
+void SetupEffectTemplates(vt::Scene&) {
+  PoolMgr* pools = PoolMgr::Instance();
+  if (!pools) return;
+  struct Fx { const char* flash; int sparks; vt::Color color; float speed; float life; float size; };
+  const Fx kinds[] = {
+      {"fx/hit_spark", 14, vt::Color::Hex(0xffe3a0), 7.5f, 0.3f, 0.12f},    // AttackEffect
+      {"fx/parry_flash", 20, vt::Color::Hex(0xbfe8ff), 9.0f, 0.4f, 0.14f},  // ParryEffect
+      {"fx/block_spark", 10, vt::Color::Hex(0xfff0c8), 6.0f, 0.25f, 0.1f},  // ShieldEffect
+      {"fx/hurt_splash", 12, vt::Color::Hex(0xff5a5a), 5.0f, 0.35f, 0.13f}, // HurtEffect
+      {"fx/death_burst", 18, vt::Color::Hex(0xc9a8ff), 4.0f, 0.6f, 0.16f},  // DeadEffect
+  };
+  pools->m_particleEffectPrefabList.clear();
+  for (const Fx& fx : kinds) {
+    pools->m_particleEffectPrefabList.push_back([fx](vt::Scene& s) {
+      vt::GameObject* go = s.CreateGameObject("ParticleEffect");
+      vt::ParticleSettings p;
+      p.looping = false;
+      p.playOnAwake = false;
+      p.duration = 0.1f;
+      p.emissionRate = 0;
+      p.bursts = {{0, fx.sparks}};
+      p.lifetime = {fx.life * 0.6f, fx.life};
+      p.startSpeed = {fx.speed * 0.5f, fx.speed};
+      p.angle = 90;
+      p.spread = 180;
+      p.gravity = {0, -9};
+      p.startSize = {fx.size * 0.6f, fx.size};
+      p.startColor = fx.color;
+      p.maxParticles = 32;
+      p.useUnscaledTime = true;  // sparks keep moving through the hit-stop
+      auto* ps = go->AddComponent<vt::ParticleSystem>(p);
+      ps->SetSortingLayerName("Effect");
+      vt::GameObject* flash = s.CreateGameObject("Flash", go);
+      auto* r = flash->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(std::string(fx.flash) + "/0"));
+      r->SetSortingLayerName("Effect");
+      r->SetSortingOrder(10);
+      go->AddComponent<ParticleEffect>()->flashAnimation = fx.flash;
+      return go;
+    });
+  }
+  pools->m_shadowPrefab = [](vt::Scene& s) {
+    vt::GameObject* go = s.CreateGameObject("Shadow");
+    auto* r = go->AddComponent<vt::SpriteRenderer>();
+    r->SetSortingLayerName("Character");
+    go->AddComponent<Shadow>();
+    return go;
+  };
+}
+
+}  // namespace Prefabs

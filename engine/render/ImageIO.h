@@ -1,0 +1,15 @@
+#pragma once
+// PNG (and other SDL_image formats) in and out of vt::Image: straight-alpha RGBA8, rows top down.
+#include <string>
+
+#include "engine/core/Image.h"
+
+namespace vt {
+
+// Replaces `out` (name, size, pixels; version bumped) with the file's pixels. False with a
+// message naming the file when it cannot be read or decoded.
+bool LoadImageFile(const std::string& path, Image& out, std::string& error);
+// Writes a PNG, creating missing parent folders. False with a message when it cannot.
+bool SaveImagePng(const Image& image, const std::string& path, std::string& error);
+
+}  // namespace vt

@@ -1,0 +1,499 @@
+#include "engine/render/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageIO.h"
+#include "engine/render/detail/GlUtil.h"
+#include "engine/render/detail/Shaders.h"
+
+namespace vt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+static_assert(sizeof(DrawVertex) == 32, "the vertex layout below assumes packed floats");
+
+constexpr int kMaterialCount = 4;
+
+// Focus-blur tap spacing in viewport heights (4 px at 1080 lines), so the look is the same at
+// every window size.
+constexpr float kBlurTap = 4.0f / 1080.0f;
+
+struct BatchProgram {
+  GLuint id = 0;
+  GLint viewProj = -1, tex = -1, params = -1, flash = -1;
+  uint64_t matrixSerial = 0;  // the Draw whose matrix is loaded
+};
+
+struct Texture {
+  GLuint id = 0;
+  uint32_t version = 0;
+  int width = 0, height = 0;
+};
+
+bool SameState(const DrawCommand& a, const DrawCommand& b) {
+  return a.image == b.image && a.material == b.material && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
+         a.flashColor == b.flashColor;
+}
+
+void ToMat3(const Affine2D& m, float out[9]) {
+  const float v[9] = {m.a, m.b, 0, m.c, m.d, 0, m.tx, m.ty, 1};
+  std::memcpy(out, v, sizeof v);
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  bool ready = false;
+  Letterbox letterbox;
+  RenderStats stats;
+  Clock::time_point frameStart{};
+  bool inFrame = false;
+
+  BatchProgram programs[kMaterialCount];
+  GLuint blurProgram = 0;
+  GLint blurSrc = -1, blurStep = -1;
+  GLuint compositeProgram = 0;
+  GLint cScene = -1, cBlur = -1, cAspect = -1, cRing = -1, cRingShape = -1, cDof = -1, cCA = -1, cMask = -1;
+
+  GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0;
+  size_t vboBytes = 0, iboBytes = 0;
+  GLuint white = 0;
+  GLint maxTextureSize = 0;
+
+  std::unordered_map<const Image*, Texture> textures;
+  std::vector<uint8_t> scratch;
+
+  detail::ColorTarget scene, blurA, blurB;
+  bool inScene = false, sceneOffscreen = false, alwaysPost = false;
+  PostProcessSettings post;
+  uint64_t drawSerial = 0;
+
+  GLuint currentProgram = 0, boundTexture = 0;
+
+  bool Build(std::string& error);
+  void Release();
+  GLuint TextureFor(const Image* image);
+  void BindTarget();
+  void RunPost();
+  void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
+};
+
+bool Renderer::Impl::Build(std::string& error) {
+  const char* fragments[kMaterialCount] = {detail::kSpriteFragment, detail::kDissolveFragment, detail::kTextFragment,
+                                           detail::kSolidFragment};
+  const char* names[kMaterialCount] = {"sprite", "dissolve", "text", "solid"};
+  for (int i = 0; i < kMaterialCount; ++i) {
+    BatchProgram& p = programs[i];
+    p.id = detail::BuildProgram(names[i], detail::kBatchVertex, fragments[i], error);
+    if (!p.id) return false;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.tex = glGetUniformLocation(p.id, "uTex");
+    p.params = glGetUniformLocation(p.id, "uParams");
+    p.flash = glGetUniformLocation(p.id, "uFlash");
+    glUseProgram(p.id);
+    if (p.tex >= 0) glUniform1i(p.tex, 0);
+  }
+  blurProgram = detail::BuildProgram("blur", detail::kFullscreenVertex, detail::kBlurFragment, error);
+  if (!blurProgram) return false;
+  blurSrc = glGetUniformLocation(blurProgram, "uSrc");
+  blurStep = glGetUniformLocation(blurProgram, "uStep");
+  compositeProgram = detail::BuildProgram("composite", detail::kFullscreenVertex, detail::kCompositeFragment, error);
+  if (!compositeProgram) return false;
+  cScene = glGetUniformLocation(compositeProgram, "uScene");
+  cBlur = glGetUniformLocation(compositeProgram, "uBlur");
+  cAspect = glGetUniformLocation(compositeProgram, "uAspect");
+  cRing = glGetUniformLocation(compositeProgram, "uRing");
+  cRingShape = glGetUniformLocation(compositeProgram, "uRingShape");
+  cDof = glGetUniformLocation(compositeProgram, "uDof");
+  cCA = glGetUniformLocation(compositeProgram, "uCA");
+  cMask = glGetUniformLocation(compositeProgram, "uMask");
+  glUseProgram(0);
+
+  glGenVertexArrays(1, &vao);
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glBindVertexArray(0);
+  glGenVertexArrays(1, &emptyVao);
+
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white);
+  glBindTexture(GL_TEXTURE_2D, white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+  return true;
+}
+
+void Renderer::Impl::Release() {
+  for (BatchProgram& p : programs) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
+  if (blurProgram) glDeleteProgram(blurProgram);
+  if (compositeProgram) glDeleteProgram(compositeProgram);
+  blurProgram = compositeProgram = 0;
+  if (vao) glDeleteVertexArrays(1, &vao);
+  if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+  if (vbo) glDeleteBuffers(1, &vbo);
+  if (ibo) glDeleteBuffers(1, &ibo);
+  vao = emptyVao = vbo = ibo = 0;
+  vboBytes = iboBytes = 0;
+  if (white) glDeleteTextures(1, &white);
+  white = 0;
+  for (auto& [image, t] : textures)
+    if (t.id) glDeleteTextures(1, &t.id);
+  textures.clear();
+  scene.Release();
+  blurA.Release();
+  blurB.Release();
+  currentProgram = boundTexture = 0;
+  ready = false;
+}
+
+GLuint Renderer::Impl::TextureFor(const Image* image) {
+  if (!image) return white;
+  auto [it, fresh] = textures.try_emplace(image);
+  Texture& t = it->second;
+  if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) return t.id;
+  if (!image->Valid() || image->width > maxTextureSize || image->height > maxTextureSize) {
+    if (fresh) Log::Warningf("image '{}' ({}x{}) cannot be drawn", image->name, image->width, image->height);
+    return 0;
+  }
+  // Premultiplied on the way up: filtering then blends colour and coverage together.
+  const size_t n = image->rgba.size();
+  scratch.resize(std::max(scratch.size(), n));
+  const uint8_t* src = image->rgba.data();
+  uint8_t* dst = scratch.data();
+  for (size_t i = 0; i < n; i += 4) {
+    const unsigned a = src[i + 3];
+    dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+    dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+    dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+    dst[i + 3] = static_cast<uint8_t>(a);
+  }
+  const bool sameSize = t.id && t.width == image->width && t.height == image->height;
+  if (!t.id) glGenTextures(1, &t.id);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  boundTexture = t.id;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  if (sameSize) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  t.version = image->version;
+  t.width = image->width;
+  t.height = image->height;
+  ++stats.textureUploads;
+  return t.id;
+}
+
+void Renderer::Impl::BindTarget() {
+  const PixelRect& v = letterbox.viewport();
+  if (inScene && sceneOffscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
+    glViewport(0, 0, v.width, v.height);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(v.x, v.y, v.width, v.height);
+  }
+}
+
+void Renderer::Impl::Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(target, buffer);
+  // Orphan the old storage each time so the driver never waits for draws still reading it.
+  if (bytes > capacity) capacity = std::max(bytes, capacity * 3 / 2);
+  glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void Renderer::Impl::RunPost() {
+  const PixelRect& v = letterbox.viewport();
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao);
+  GLuint blurred = scene.texture();
+  if (post.depthOfField) {
+    const int hw = std::max(1, v.width / 2), hh = std::max(1, v.height / 2);
+    if (blurA.Ensure(hw, hh) && blurB.Ensure(hw, hh)) {
+      const float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+      glUseProgram(blurProgram);
+      glUniform1i(blurSrc, 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindFramebuffer(GL_FRAMEBUFFER, blurA.framebuffer());
+      glViewport(0, 0, hw, hh);
+      glBindTexture(GL_TEXTURE_2D, scene.texture());
+      glUniform2f(blurStep, kBlurTap / aspect, 0);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindFramebuffer(GL_FRAMEBUFFER, blurB.framebuffer());
+      glBindTexture(GL_TEXTURE_2D, blurA.texture());
+      glUniform2f(blurStep, 0, kBlurTap);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      stats.drawCalls += 2;
+      blurred = blurB.texture();
+    }
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(v.x, v.y, v.width, v.height);
+  glUseProgram(compositeProgram);
+  glUniform1i(cScene, 0);
+  glUniform1i(cBlur, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, blurred);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene.texture());
+  glUniform1f(cAspect, static_cast<float>(v.width) / static_cast<float>(v.height));
+  const bool ring = post.ShockWaveActive() && post.shockWaveWidth > 0;
+  glUniform4f(cRing, post.shockWaveCenter.x, post.shockWaveCenter.y, post.shockWaveDistance, ring ? 1.0f : 0.0f);
+  glUniform2f(cRingShape, std::max(post.shockWaveWidth, 1e-4f), post.shockWaveStrength);
+  const bool dof = post.depthOfField && blurred != scene.texture();
+  glUniform3f(cDof, post.depthOfFieldFocusY, post.depthOfFieldBand, dof ? std::max(post.depthOfFieldFalloff, 1e-4f) : 0.0f);
+  glUniform1f(cCA, math::Clamp01(post.chromaticAberration) * post.chromaticAberrationMax);
+  const Color m = post.maskColor;
+  glUniform4f(cMask, m.r, m.g, m.b, math::Clamp01(m.a));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+
+  glBindVertexArray(0);
+  glEnable(GL_BLEND);
+  currentProgram = 0;
+  boundTexture = 0;
+}
+
+Renderer::Renderer() : m(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  if (m->ready) m->Release();
+}
+
+bool Renderer::Init(std::string& error) {
+  if (m->ready) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    error = "renderer: no GL context is current";
+    return false;
+  }
+  int major = 0, minor = 0;
+  if (std::sscanf(version, "OpenGL ES %d.%d", &major, &minor) != 2 || major < 3) {
+    error = std::string("renderer: needs OpenGL ES 3.0, the context is '") + version + "'";
+    return false;
+  }
+  if (!m->Build(error)) {
+    m->Release();
+    return false;
+  }
+  m->ready = true;
+  Log::Debugf("renderer: {} on {}", version, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+void Renderer::Shutdown() {
+  if (m->ready) m->Release();
+}
+
+bool Renderer::ready() const { return m->ready; }
+
+void Renderer::BeginFrame(int drawableWidth, int drawableHeight) {
+  m->letterbox = Letterbox(drawableWidth, drawableHeight);
+  m->stats = {};
+  m->frameStart = Clock::now();
+  m->inFrame = true;
+  m->inScene = false;
+  if (!m->ready) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, m->letterbox.windowWidth(), m->letterbox.windowHeight());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  m->currentProgram = 0;
+  m->boundTexture = 0;
+}
+
+const Letterbox& Renderer::letterbox() const { return m->letterbox; }
+
+void Renderer::BeginScene(Color clear, const PostProcessSettings& post) {
+  m->post = post;
+  m->inScene = true;
+  m->sceneOffscreen = false;
+  if (!m->ready) return;
+  const PixelRect& v = m->letterbox.viewport();
+  if (m->alwaysPost || post.AnyActive()) m->sceneOffscreen = m->scene.Ensure(v.width, v.height);
+  m->BindTarget();
+  if (!m->sceneOffscreen) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+  }
+  glClearColor(clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::EndScene() {
+  if (!m->inScene) return;
+  const bool offscreen = m->sceneOffscreen;
+  m->inScene = false;
+  m->sceneOffscreen = false;
+  if (m->ready && offscreen) m->RunPost();
+}
+
+int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
+  if (!m->ready || list.commands.empty() || list.indices.empty() || list.vertices.empty()) return 0;
+  Impl& s = *m;
+  s.BindTarget();
+  glBindVertexArray(s.vao);
+  s.Upload(GL_ARRAY_BUFFER, s.vbo, s.vboBytes, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
+  s.Upload(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.iboBytes, list.indices.data(), list.indices.size() * sizeof(uint32_t));
+  float matrix[9];
+  ToMat3(viewProjection, matrix);
+  const uint64_t serial = ++s.drawSerial;
+
+  const size_t totalIndices = list.indices.size();
+  const auto& cmds = list.commands;
+  int draws = 0;
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    const DrawCommand& c = cmds[i];
+    uint64_t first = c.firstIndex, count = c.indexCount;
+    while (i + 1 < cmds.size() && SameState(cmds[i + 1], c) && cmds[i + 1].firstIndex == first + count) {
+      count += cmds[i + 1].indexCount;
+      ++i;
+    }
+    if (count == 0 || first >= totalIndices) continue;
+    count = std::min<uint64_t>(count, totalIndices - first);
+    const int mat = static_cast<int>(c.material);
+    if (mat < 0 || mat >= kMaterialCount) continue;
+    const GLuint tex = c.material == Material::Solid ? s.white : s.TextureFor(c.image);
+    if (!tex) continue;
+
+    BatchProgram& p = s.programs[mat];
+    if (s.currentProgram != p.id) {
+      glUseProgram(p.id);
+      s.currentProgram = p.id;
+    }
+    if (p.matrixSerial != serial) {
+      glUniformMatrix3fv(p.viewProj, 1, GL_FALSE, matrix);
+      p.matrixSerial = serial;
+    }
+    if (p.params >= 0) glUniform4fv(p.params, 1, c.params);
+    if (p.flash >= 0) glUniform4f(p.flash, c.flashColor.r, c.flashColor.g, c.flashColor.b, c.flashColor.a);
+    if (s.boundTexture != tex) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      s.boundTexture = tex;
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first * sizeof(uint32_t))));
+    ++draws;
+  }
+  glBindVertexArray(0);
+  s.stats.drawCalls += draws;
+  return draws;
+}
+
+void Renderer::EndFrame() {
+  EndScene();
+  if (!m->inFrame) return;
+  m->inFrame = false;
+  m->stats.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - m->frameStart).count();
+}
+
+const RenderStats& Renderer::stats() const { return m->stats; }
+
+bool Renderer::ReadFrame(Image& out) const {
+  if (!m->ready) return false;
+  const int w = m->letterbox.windowWidth(), h = m->letterbox.windowHeight();
+  out.Resize(w, h);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL rows run bottom-up; images run top-down.
+  const size_t row = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* a = out.rgba.data() + y * row;
+    uint8_t* b = out.rgba.data() + (h - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool Renderer::SaveScreenshot(const std::string& pngPath) {
+  Image frame;
+  if (!ReadFrame(frame)) {
+    Log::Errorf("screenshot {}: the frame cannot be read", pngPath);
+    return false;
+  }
+  std::string error;
+  if (!SaveImagePng(frame, pngPath, error)) {
+    Log::Error(error);
+    return false;
+  }
+  Log::Messagef("screenshot {} ({}x{})", pngPath, frame.width, frame.height);
+  return true;
+}
+
+void Renderer::ForgetImage(const Image* image) {
+  auto it = m->textures.find(image);
+  if (it == m->textures.end()) return;
+  if (it->second.id && m->ready) {
+    if (m->boundTexture == it->second.id) m->boundTexture = 0;
+    glDeleteTextures(1, &it->second.id);
+  }
+  m->textures.erase(it);
+}
+
+int Renderer::textureCount() const {
+  int n = 0;
+  for (const auto& [image, t] : m->textures) n += t.id != 0;
+  return n;
+}
+
+void Renderer::SetAlwaysPostProcess(bool value) { m->alwaysPost = value; }
+
+Affine2D Renderer::OrthoProjection(Rect view) {
+  const float w = view.width != 0 ? view.width : 1, h = view.height != 0 ? view.height : 1;
+  return {2 / w, 0, 0, 2 / h, -1 - 2 * view.x / w, -1 - 2 * view.y / h};
+}
+
+Affine2D Renderer::CameraProjection(const Camera& camera) { return OrthoProjection(camera.WorldView()); }
+
+Affine2D Renderer::CanvasProjection() {
+  return OrthoProjection({0, 0, Letterbox::kCanvasWidth, Letterbox::kCanvasHeight});
+}
+
+}  // namespace vt

@@ -1,0 +1,81 @@
+#pragma once
+// The GLES 3.0 renderer: GL state, the material programs, one dynamic vertex/index batch, the
+// texture cache for vt::Images and the screen-space post chain. Needs a current GLES 3.0 context
+// (the platform layer makes it); everything happens on the thread that owns the context.
+//
+// A frame:  BeginFrame(w, h)                 clears the window, bars included, to black
+//           BeginScene(clear, post)          offscreen when a post effect is on, else the window
+//           Draw(sceneList, CameraProjection(camera))
+//           EndScene()                       post chain into the letter-boxed viewport
+//           Draw(uiList, CanvasProjection()) overlays, drawn after the post chain
+//           EndFrame()                       then the platform swaps (screenshots before that)
+#include <memory>
+#include <string>
+
+#include "engine/core/Image.h"
+#include "engine/core/Transform.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Letterbox.h"
+#include "engine/render/PostProcessSettings.h"
+#include "engine/render/RenderStats.h"
+
+namespace vt {
+
+class Camera;
+
+class Renderer {
+ public:
+  Renderer();
+  // Frees GL objects. Call Shutdown() (or destroy it) while the context is still current.
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds the programs and buffers. False with a reason when no GLES 3.0 context is current or a
+  // shader does not build.
+  bool Init(std::string& error);
+  void Shutdown();
+  bool ready() const;
+
+  // Starts a frame for a drawable of this many pixels.
+  void BeginFrame(int drawableWidth, int drawableHeight);
+  const Letterbox& letterbox() const;
+
+  // Scene pass; `clear` fills the viewport. The post settings are read here and in EndScene.
+  void BeginScene(Color clear, const PostProcessSettings& post);
+  void EndScene();
+
+  // Draws a list with a view-projection (list space → clip space) into the current pass: the scene
+  // between BeginScene and EndScene, else the window's viewport. Consecutive commands with the same
+  // image, material and parameters become one draw call. Returns the draw calls issued.
+  int Draw(const DrawList2D& list, const Affine2D& viewProjection);
+  void EndFrame();
+
+  // Counters of the frame in progress (or the last one, after EndFrame).
+  const RenderStats& stats() const;
+
+  // The window's current contents (call before the swap), rows top down, opaque.
+  bool ReadFrame(Image& out) const;
+  // The final frame (after post and UI) as a PNG of the drawable's size; call it after the frame's
+  // draws and before the swap (the back buffer is undefined after it).
+  bool SaveScreenshot(const std::string& pngPath);
+
+  // Drops the texture of an image about to be freed (the cache is keyed by address and version).
+  void ForgetImage(const Image* image);
+  int textureCount() const;
+  // Runs the post chain even with every effect off (to check that it copies the scene exactly).
+  void SetAlwaysPostProcess(bool value);
+
+  // World → clip for an orthographic camera (its position, size and pixel aspect).
+  static Affine2D CameraProjection(const Camera& camera);
+  // Canvas (1920 x 1080, origin bottom-left) → clip.
+  static Affine2D CanvasProjection();
+  // The rectangle `view` of list space → the whole clip square.
+  static Affine2D OrthoProjection(Rect view);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m;
+};
+
+}  // namespace vt

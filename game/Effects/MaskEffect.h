@@ -1,0 +1,31 @@
+#pragma once
+// A full-screen tint flashed when the knight dies (red) or kills a boss (light grey). While it
+// shows, objects on the "Light" layer are hidden.
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/tween/TweenHandle.h"
+
+namespace vt {
+class PostProcessVolume;
+}
+
+class MaskEffect : public vt::Component {
+ public:
+  static constexpr vt::Color s_defaultColor{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1};
+  static constexpr vt::Color s_deadColor{1, 0, 0, 1};
+
+  void Init();
+  void ShowMask(float _duration, bool _isDead);
+  void SetActive(bool _active);
+  void OnDestroy() override;
+  vt::Color CurrentColor() const { return m_color; }
+
+ private:
+  vt::PostProcessVolume* Volume();
+  void Apply();
+  int m_lightLayer = -1;
+  vt::Color m_color{0, 0, 0, 0};
+  vt::TweenHandle m_fade;
+  vt::Subscription m_maskSub, m_reviveSub, m_restartSub;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The knight: the one character the player controls. Its feedback on every exchange (hurt,
+// death, block, parry, clash, perfect dash) lives here; its states live in Knight_Girls_States.h.
+#include <set>
+
+#include "engine/core/Math.h"
+#include "engine/tween/TweenHandle.h"
+#include "game/Player/KnightCharacterBase.h"
+
+namespace vt {
+class SpriteRenderer;
+class Transform;
+}  // namespace vt
+
+class Knight_Girls : public KnightCharacterBase {
+ public:
+  static constexpr vt::Color s_seriousHurtScreenColor{1, 0, 0, 0.7f};
+  static constexpr vt::Color s_seriousHurtColor{80 / 255.0f, 80 / 255.0f, 80 / 255.0f, 1};
+  static constexpr float c_seriousDuration = 0.2f;
+  static constexpr int c_seriousEase = 1;
+  static constexpr float c_durationScreenColor = 0.35f;
+  static constexpr int c_easeScreenColor = 1;
+  static constexpr vt::Vec3 s_battleTweenCameraFollowTargetOffset{0, -1.5f, 0};
+
+  float MinNotHurtTriggerDamage() const override { return 3.9f; }
+  float NotHurtDuration() const override { return 1.2f; }
+  const std::set<E_CharacterState>& CharacterDontEnterHurtStateHs() const override;
+  E_Gruop Group() const override { return E_Gruop::Player; }
+  const std::set<E_Gruop>& EnemyGroup() const override;
+
+  void Init() override;
+  void ResetCharacter() override;
+  void InitComponent() override;
+  void InitState() override;
+  void ResetTempProtectFromHurtTimer() override;
+  bool Hurt(bool& _isDead, float _damageValue, bool _isShieldSuc) override;
+  void CreateHurtEffect(vt::Vec2 _hurtPos, bool _isShieldSuc) override;
+  void BeAttackOver() override;
+  void ShieldSuc() override;
+  void AddCurHp(float _value) override;
+  bool Dead() override;
+  void CreateDeadEffect(vt::Vec2) override {}
+  void PerfectDashSuc() override;
+  vt::Vec2 HoldParrySuc(vt::Vec2 _holdParryPos) override;
+  void ParrySuc(bool _isHurt, bool _isDead, CharacterBase* _characterBase) override;
+  void CreateBeParryedShadow() override;
+  vt::Rect GetCurAttackDataRect() const override;
+  void OnDestroy() override;
+
+  vt::Transform* CameraTarget() const;
+  bool IsBlinking() const;
+
+ private:
+  void TintShadow(vt::Color to);
+  // Depth of field for the length of an aberration flash.
+  void FlashWithFocus(const ChromaticAberrationEffectArgs* args);
+  void CloseUp();
+
+  vt::TweenHandle m_seriousTween;
+  vt::TweenHandle m_shadowTint;
+  vt::Color m_shadowTintTarget{0, 0, 0, 1};
+  vt::ObjectRef<vt::SpriteRenderer> m_shadowRender;
+  vt::ObjectRef<vt::GameObject> m_cameraTargetTf;
+};
