@@ -10,6 +10,7 @@
 #include "content/InputScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppLoop.h"
 #include "game/Foundation/EventLog.h"
 
 namespace {
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   float dt = 1.0f / 60.0f;
   int64_t frames = -1;
   std::string scene = "start", inputFile, dataDir, dumpState, logLevel = "info";
-  std::vector<std::string> spawns, dumpAt;
+  std::vector<std::string> spawns, dumpAt, screenshots;
 
   app.add_flag("--headless", headless, "Run without a window (deterministic clock)");
   app.add_option("--seed", seed, "Seed of every random draw");
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   app.add_option("--events", eventsFile, "Write what happens (hits, states, sounds...) as JSON lines to FILE");
   app.add_option("--dump-state", dumpState, "Write the game state as JSON to FILE at exit");
   app.add_option("--dump-at", dumpAt, "Write the game state at a frame: FRAME:FILE (repeatable)");
+  app.add_option("--screenshot", screenshots, "Save the picture after frame FRAME: FRAME:FILE (repeatable)");
   app.add_option("--log-level", logLevel, "trace|debug|info|warn|error|off")
       ->check(CLI::IsMember({"trace", "debug", "info", "message", "warn", "warning", "error", "exception", "off"}));
   CLI11_PARSE(app, argc, argv);
@@ -122,20 +124,55 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!headless) vt::Log::Message("no window in this build yet: running headless");
+  std::vector<vt::ScreenshotRequest> shots;
+  for (const auto& s : screenshots) {
+    vt::ScreenshotRequest r;
+    std::string err;
+    if (!vt::ParseScreenshotArg(s, r, err)) {
+      std::fprintf(stderr, "--screenshot: %s\n", err.c_str());
+      return 2;
+    }
+    shots.push_back(r);
+  }
+  if (headless && !shots.empty()) {
+    std::fprintf(stderr, "--screenshot needs a window: drop --headless (use xvfb-run without a display)\n");
+    return 2;
+  }
+  options.audible = !headless;
   GameRuntime game(options);
   std::string error;
   if (!game.Start(error)) {
     std::fprintf(stderr, "vantorel: %s\n", error.c_str());
     return 2;
   }
-
   size_t next = 0;
-  for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+  auto applyScript = [&](int64_t f) {
     while (next < script.commands.size() && script.commands[next].frame <= f) game.Apply(script.commands[next++]);
-    game.RunFrame(dt);
+  };
+  auto dumpsAt = [&](int64_t f) {
     for (const auto& d : dumps)
-      if (d.frame == f + 1 && !WriteJson(d.path, game.DumpState())) return 1;
+      if (d.frame == f && !WriteJson(d.path, game.DumpState())) return false;
+    return true;
+  };
+  if (!headless) {
+    if (!game.OpenWindow(error)) {
+      std::fprintf(stderr, "vantorel: %s\n", error.c_str());
+      return 2;
+    }
+    const bool fixed = app.count("--dt") > 0;
+    game.RunWindowed(frames, fixed ? dt : 0.0f, shots, [&](int64_t f) {
+      dumpsAt(f);
+      applyScript(f);
+    });
+    if (!dumpState.empty() && !WriteJson(dumpState, game.DumpState())) return 1;
+    EventLog::Close();
+    return 0;
+  }
+
+  for (int64_t f = 0; frames < 0 || f < frames; ++f) {
+    applyScript(f);
+    game.RunFrame(dt);
+    if (!dumpsAt(f + 1)) return 1;
     if (vt::Application::QuitRequested()) break;
   }
   if (!dumpState.empty() && !WriteJson(dumpState, game.DumpState())) return 1;

@@ -9,6 +9,13 @@
 #include "content/InputScript.h"
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/platform/AppLoop.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/UISystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -35,8 +42,11 @@ namespace fs = std::filesystem;
 GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options)) {}
 
 GameRuntime::~GameRuntime() {
+  if (m_renderer) m_renderer->Shutdown();
   m_loop.reset();
   m_scene.reset();
+  m_renderer.reset();
+  m_window.reset();
   m_audio.reset();
   vt::SetCurrentTweens(nullptr);
   PlayerPrefs::Attach(nullptr);
@@ -81,6 +91,7 @@ bool GameRuntime::Start(std::string& error) {
   vt::Time::Reset();
   vt::Random::Seed(m_options.seed);
   DefineLayers();
+  vt::SpriteLibrary::SetPixelsPerUnitOverride(Prefabs::kPixelsPerUnit);
 
   std::vector<std::string> roots;
   std::error_code ec;
@@ -110,7 +121,11 @@ bool GameRuntime::Start(std::string& error) {
   scene->GetSystem<vt::PhysicsWorld2D>().BindHooks(hooks);
   vt::TweenManager* tweens = m_tweens.get();
   hooks.tweens = [tweens](float s, float u) { tweens->Update(s, u); };
-  hooks.animators = [scene](float s, float u) { scene->GetSystem<vt::AnimatorSystem>().Tick(s, u); };
+  hooks.animators = [scene](float s, float u) {
+    scene->GetSystem<vt::AnimatorSystem>().Tick(s, u);
+    scene->GetSystem<vt::RenderSystem>().Simulate(s, u);  // sparks age and recycle headless too
+  };
+  hooks.events = [this] { WriteControls(); };
 
   GameSceneOptions opts;
   opts.tapTap = m_options.tapTap;
@@ -127,28 +142,76 @@ bool GameRuntime::Start(std::string& error) {
 }
 
 void GameRuntime::Apply(const InputCommand& c) {
-  InputMgr* in = InputMgr::Instance();
   if (c.verb == "stick") {
-    in->XInput = static_cast<int>(c.x);
+    m_scriptStick = static_cast<int>(c.x);
   } else if (c.verb == "press") {
     if (c.args[0] == "attack") m_attackPulse = true;
     else if (c.args[0] == "dash") m_dashPulse = true;
-    else in->ShieldPress = true;
+    else m_scriptShield = true;
   } else if (c.verb == "release") {
-    in->ShieldPress = false;
+    m_scriptShield = false;
   } else {
     vt::Log::Warningf("input line {}: '{}' has nothing to act on yet", c.line, c.verb);
   }
 }
 
-void GameRuntime::RunFrame(float dt) {
+void GameRuntime::WriteControls() {
+  // A press is seen during exactly one frame: written here, before the frame's updates, and
+  // overwritten by the next frame's write.
+  const vt::DesktopControls dev = vt::Input::controls();
   InputMgr* in = InputMgr::Instance();
-  // A press is seen during exactly one frame.
-  in->AttackDown = m_attackPulse;
-  in->DashDown = m_dashPulse;
+  in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
+  in->AttackDown = m_attackPulse || dev.attackDown;
+  in->DashDown = m_dashPulse || dev.dashDown;
+  in->ShieldPress = m_scriptShield || dev.shieldHeld;
   m_attackPulse = m_dashPulse = false;
+}
+
+void GameRuntime::RunFrame(float dt) {
   m_loop->RunFrame(dt);
   ++m_frames;
+}
+
+bool GameRuntime::OpenWindow(std::string& error) {
+  m_window = std::make_unique<vt::Window>();
+  if (!m_window->Open(vt::WindowOptions{}, error)) return false;
+  m_renderer = std::make_unique<vt::Renderer>();
+  if (!m_renderer->Init(error)) return false;
+  m_scene->GetSystem<vt::RenderSystem>().SetRenderer(m_renderer.get());
+  std::vector<std::string> errors;
+  const int atlases = vt::SpriteLibrary::LoadAll(errors);
+  for (const auto& e : errors) vt::Log::Error(e);
+  vt::Log::Debugf("{} atlases loaded", atlases);
+  return true;
+}
+
+void GameRuntime::Draw(int width, int height) {
+  vt::RenderSystem& rs = m_scene->GetSystem<vt::RenderSystem>();
+  m_uiList.Clear();
+  m_scene->GetSystem<vt::UISystem>().Fill(m_uiList);
+  rs.DrawOverlay(m_uiList);
+  rs.Render(width, height);
+}
+
+int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::vector<vt::ScreenshotRequest>& shots,
+                                 const std::function<void(int64_t)>& beforeFrame) {
+  vt::AppLoopOptions opts;
+  opts.maxFrames = maxFrames;
+  opts.fixedDt = fixedDt;
+  opts.screenshots = shots;
+  vt::AppCallbacks cb;
+  cb.beforeFrame = [this, &beforeFrame](int64_t f) {
+    if (beforeFrame) beforeFrame(f);
+  };
+  cb.onDraw = [this](int w, int h) {
+    Draw(w, h);
+    ++m_frames;
+  };
+  cb.onScreenshot = [this](int64_t, const std::string& file) {
+    if (!m_renderer->SaveScreenshot(file)) vt::Log::Errorf("screenshot {} could not be written", file);
+    else vt::Log::Messagef("screenshot written: {}", file);
+  };
+  return vt::RunWindowed(*m_window, *m_loop, cb, opts);
 }
 
 nlohmann::json GameRuntime::DumpState() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The running game, the same in a window and headless: the scene, its frame loop with every
 // engine system plugged in, the store, and the harness's view of it (scripted input, state dump).
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/store/KeyValueStore.h"
 
 class ITapTapAdapter;
@@ -18,6 +20,9 @@ struct InputCommand;
 namespace vt {
 class TweenManager;
 class AudioDevice;
+class Window;
+class Renderer;
+struct ScreenshotRequest;
 }
 
 struct RuntimeOptions {
@@ -38,6 +43,12 @@ class GameRuntime {
   bool Start(std::string& error);
   // One frame of `dt` real seconds.
   void RunFrame(float dt);
+  // Opens the window and the renderer and loads the art; false with a message (no display...).
+  bool OpenWindow(std::string& error);
+  // Runs windowed until quit or `maxFrames`; `fixedDt` > 0 makes every frame that long.
+  // `beforeFrame` runs before each frame (scripted input).
+  int64_t RunWindowed(int64_t maxFrames, float fixedDt, const std::vector<vt::ScreenshotRequest>& shots,
+                      const std::function<void(int64_t)>& beforeFrame);
   // Applies one scripted command now (before the next frame's input phase).
   void Apply(const InputCommand& c);
 
@@ -58,6 +69,14 @@ class GameRuntime {
   std::unique_ptr<vt::Scene> m_scene;
   std::unique_ptr<vt::FrameLoop> m_loop;
   int64_t m_frames = 0;
-  // Pulses from the script, cleared after the frame that saw them.
-  bool m_attackPulse = false, m_dashPulse = false;
+  // Writes the controls of this frame into the knight's input: the script's and the devices'.
+  void WriteControls();
+  void Draw(int width, int height);
+
+  std::unique_ptr<vt::Window> m_window;
+  std::unique_ptr<vt::Renderer> m_renderer;
+  vt::DrawList2D m_uiList;
+  // Scripted input: pulses last one frame, the stick and the shield until changed.
+  bool m_attackPulse = false, m_dashPulse = false, m_scriptShield = false;
+  int m_scriptStick = 0;
 };

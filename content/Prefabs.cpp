@@ -47,24 +47,25 @@ vt::SpriteRenderer* Sprite(vt::GameObject* go, const char* frame, const char* la
 }
 
 // Feet probe, wall probe and the "Damageable" hurt box shared by every ground character.
-void CharacterBody(vt::Scene& scene, vt::GameObject* go, vt::Vec2 bodySize, vt::Vec2 hurtSize, float wallProbeX) {
+// `feetY`: local y of the feet (0 when the origin is at the feet).
+void CharacterBody(vt::Scene& scene, vt::GameObject* go, vt::Vec2 bodySize, vt::Vec2 hurtSize, float wallProbeX, float feetY = 0) {
   auto* rb = go->AddComponent<vt::Rigidbody2D>();
   rb->SetFreezeRotation(true);
   rb->SetGravityScale(3.0f);  // a snappy fall: the knight never jumps, it only gets knocked up
   auto* body = go->AddComponent<vt::BoxCollider2D>(bodySize);
-  body->SetOffset({0, bodySize.y / 2});
+  body->SetOffset({0, feetY + bodySize.y / 2});
   body->SetFriction(0);
 
   vt::GameObject* hurt = scene.CreateGameObject("Damageable", go);
   hurt->SetLayer(Layer("Damageable"));
   auto* hurtBox = hurt->AddComponent<vt::BoxCollider2D>(hurtSize);
-  hurtBox->SetOffset({0, hurtSize.y / 2});
+  hurtBox->SetOffset({0, feetY + hurtSize.y / 2});
   hurtBox->SetIsTrigger(true);
 
   vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
-  feet->transform().SetLocalPosition({0, 0.02f, 0});
+  feet->transform().SetLocalPosition({0, feetY + 0.03f, 0});
   vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
-  front->transform().SetLocalPosition({wallProbeX, bodySize.y * 0.5f, 0});
+  front->transform().SetLocalPosition({wallProbeX, feetY + bodySize.y * 0.5f, 0});
 
   auto* probes = go->AddComponent<CollisionCheckComponent>();
   probes->GroundLayer = vt::Layers::GetMask({"Ground"});
@@ -121,9 +122,8 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
                   {kArenaHalfWidth + 2.5f - halfView, kGroundY + kCameraAboveGround});
   vcamGo->AddComponent<vt::ImpulseListener>();
 
-  // Scenery: the art is drawn for 100 px a unit on a 1080-line screen; the fight camera shows
-  // 64 px a unit, so the backdrop is scaled up to keep its screen size.
-  constexpr float kSceneryScale = 100.0f / 64.0f;
+  // Scenery: three bands; the far ones follow the camera most.
+  constexpr float kSceneryScale = 1;
   const float camTop = kGroundY + kCameraAboveGround + CameraMgr::c_orthoSize;
   struct LayerDef { const char* frame; const char* sorting; float parallax; float top; };
   const LayerDef layers[] = {{"bg/far", "Background", 0.92f, camTop + 0.6f},
@@ -163,9 +163,9 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   vt::GameObject* go = scene.CreateGameObject("Knight_Girls");
   go->SetTag("Player");
   go->SetLayer(Layer("Player"));
-  go->transform().SetPosition({0, kGroundY, 0});
-  CharacterBody(scene, go, {0.7f, 1.7f}, {0.8f, 1.6f}, 0.3f);
-  Sprite(go, "knight/idle/0", "Character", 20);
+  go->transform().SetPosition({0, kGroundY + kKnightHalfHeight, 0});
+  CharacterBody(scene, go, {1.1f, 2.72f}, {1.25f, 2.5f}, 0.5f, -kKnightHalfHeight);
+  Sprite(go, "knight/idle/0", "Character", 20)->SetOffset({0, -kKnightHalfHeight});
   go->AddComponent<vt::Animator>(controller);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
@@ -175,11 +175,13 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   go->AddComponent<vt::ImpulseSource>();
 
   vt::GameObject* shadow = scene.CreateGameObject("Shadow", go);  // the drop shadow under the feet
-  auto* shadowSprite = Sprite(shadow, "fx/ground_shadow", "Character", 0);
+  shadow->transform().SetLocalPosition({0, -kKnightHalfHeight + 0.02f, 0});
+  shadow->transform().SetLocalScale({3.4f, 0.55f, 1});
+  auto* shadowSprite = Sprite(shadow, "fx/soft_particle", "Character", 0);
   shadowSprite->SetColor({0, 0, 0, 1});
   scene.CreateGameObject("CameraTarget", go);
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
-  stun->transform().SetLocalPosition({0, 2.0f, 0});
+  stun->transform().SetLocalPosition({0, kKnightHalfHeight + 0.25f, 0});
   Sprite(stun, "fx/stun_stars/0", "Effect", 5);
   stun->AddComponent<StunEffect>();
 
@@ -199,8 +201,8 @@ vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error) {
   go->SetLayer(Layer("Enemy"));
   go->transform().SetPosition({x, kGroundY, 0});
   go->transform().SetLocalScale({-1, 1, 1});  // faces the middle of the arena
-  CharacterBody(scene, go, {0.8f, 1.8f}, {0.9f, 1.8f}, 0.35f);
-  Sprite(go, "enemy/scarecrow", "Character", 10);
+  CharacterBody(scene, go, {1.2f, 2.6f}, {1.3f, 2.6f}, 0.55f);
+  Sprite(go, "scarecrow/idle/0", "Character", 10);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
   auto* audio = go->AddComponent<AudioComponent>();

@@ -8,7 +8,11 @@ namespace Prefabs {
 
 // Arena bounds: enemies live between -40 and 40; walls stand just outside.
 constexpr float kArenaHalfWidth = 40;
-constexpr float kGroundY = -5.67f;  // where feet rest
+// The art is drawn at 100 px a unit for a close camera; the fight camera (half height 8.4375)
+// shows 64 px a unit on a 1080-line screen, so the world is sized at 64 px a unit.
+constexpr float kPixelsPerUnit = 64;
+constexpr float kKnightHalfHeight = 1.41f;  // the knight's origin is its body centre
+constexpr float kGroundY = -5.67f - kKnightHalfHeight;  // the feet line: the knight starts standing
 constexpr float kCameraAboveGround = 5.3125f;  // the view shows 3.125 units below the feet
 
 // Ground, walls, camera rig, scenery, post-processing volume, screen effects.

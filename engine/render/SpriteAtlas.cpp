@@ -75,7 +75,7 @@ float AtlasAnimation::Length() const {
 }
 
 bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) {
-  const std::string rel = "assets/atlas/" + atlasName + ".json";
+  const std::string rel = "atlas/" + atlasName + ".json";
   const std::string path = Assets::Resolve(rel);
   Parser p(path.empty() ? rel : path);
   auto fail = [&](const std::string& field, const std::string& problem) {
@@ -219,7 +219,7 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
     sf.uv = {f.x / pg.width, f.y / pg.height, f.w / pg.width, f.h / pg.height};
     sf.sizePx = {f.w, f.h};
     sf.pivotPx = {f.px, f.py};
-    sf.ppu = ppu;
+    sf.ppu = PixelsPerUnitOverride() > 0 ? PixelsPerUnitOverride() : ppu;
     for (int k = 0; k < 4; ++k) sf.border[k] = f.border[k];
   }
   for (const ParsedAnimation& a : animations) {
@@ -236,9 +236,15 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
   return true;
 }
 
+namespace {
+float g_ppuOverride = 0;
+}
+void SpriteLibrary::SetPixelsPerUnitOverride(float ppu) { g_ppuOverride = ppu > 0 ? ppu : 0; }
+float SpriteLibrary::PixelsPerUnitOverride() { return g_ppuOverride; }
+
 int SpriteLibrary::LoadAll(std::vector<std::string>& errors) {
   int loaded = 0;
-  for (const std::string& file : Assets::List("assets/atlas")) {
+  for (const std::string& file : Assets::List("atlas")) {
     std::filesystem::path p(file);
     if (p.extension() != ".json") continue;
     std::string error;

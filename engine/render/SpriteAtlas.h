@@ -54,6 +54,10 @@ class SpriteLibrary {
   // Forgets every atlas. Frame and page pointers handed out before become dangling: only for
   // tests and shutdown, when no renderer holds them.
   static void Clear();
+  // Draws every atlas loaded afterwards at this many pixels a world unit instead of its own
+  // "ppu" (0: the atlas's own). The game sizes its world for a closer camera than the art's.
+  static void SetPixelsPerUnitOverride(float ppu);
+  static float PixelsPerUnitOverride();
 };
 
 }  // namespace vt

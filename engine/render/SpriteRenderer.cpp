@@ -114,6 +114,10 @@ bool SpriteRenderer::CornersOf(const SpriteFrame* f, Vec2 out[4]) const {
     top = -top;
     bottom = -bottom;
   }
+  left += m_offset.x;
+  right += m_offset.x;
+  top += m_offset.y;
+  bottom += m_offset.y;
   const Affine2D m = transform().LocalToWorld();
   out[0] = m.Apply({left, bottom});
   out[1] = m.Apply({right, bottom});

@@ -55,6 +55,11 @@ class SpriteRenderer : public Component {
   Material material() const { return m_material; }
   bool SetMaterial(Material material);
 
+  // Shift of the picture from the transform, in the object's local units (before its scale and
+  // facing): lets an object whose origin is its body centre draw a sprite pivoted at its feet.
+  Vec2 offset() const { return m_offset; }
+  void SetOffset(Vec2 o) { m_offset = o; }
+
   bool followAnimator() const { return m_followAnimator; }
   void SetFollowAnimator(bool value) { m_followAnimator = value; }
 
@@ -93,6 +98,7 @@ class SpriteRenderer : public Component {
   Color m_color{1, 1, 1, 1};
   bool m_flipX = false, m_flipY = false;
   bool m_followAnimator = true;
+  Vec2 m_offset{};
   int m_sortingLayer = SortingLayers::kDefault;
   int m_sortingOrder = 0;
   Material m_material = Material::Sprite;

@@ -6,7 +6,7 @@
 
 namespace vt {
 
-enum class PointerPhase : uint8_t {
+enum class UIPointerPhase : uint8_t {
   Began,       // touched down / button pressed this frame
   Moved,       // moved (pressed or hovering)
   Stationary,  // still there, not moved
@@ -15,10 +15,10 @@ enum class PointerPhase : uint8_t {
 };
 
 // One pointer as fed to UISystem, already in canvas units.
-struct Pointer {
+struct UIPointer {
   int id = 0;
   Vec2 position;
-  PointerPhase phase = PointerPhase::Moved;
+  UIPointerPhase phase = UIPointerPhase::Moved;
 };
 
 enum class PointerEventKind : uint8_t { Down, Up, Click, BeginDrag, Drag, EndDrag, Enter, Exit };

@@ -119,7 +119,7 @@ void UISystem::Dispatch(GameObject* go, PointerEventKind kind, const PointerEven
   }
 }
 
-// ---- Pointer routing -------------------------------------------------------------------------
+// ---- UIPointer routing -------------------------------------------------------------------------
 
 PointerEventData UISystem::DataFor(const Track& t, Vec2 delta) const {
   PointerEventData e;
@@ -144,11 +144,11 @@ UISystem::Track UISystem::TakeTrack(int id, Vec2 position) {
   return t;
 }
 
-void UISystem::Feed(const std::vector<Pointer>& pointers) {
-  for (const Pointer& p : pointers) Process(p);
+void UISystem::Feed(const std::vector<UIPointer>& pointers) {
+  for (const UIPointer& p : pointers) Process(p);
 }
 
-void UISystem::Process(const Pointer& p) {
+void UISystem::Process(const UIPointer& p) {
   // The track is held outside the list while it is routed, so a handler that cancels everything
   // meanwhile cannot release it twice.
   Track t = TakeTrack(p.id, p.position);
@@ -159,7 +159,7 @@ void UISystem::Process(const Pointer& p) {
   bool keep = true;
 
   switch (p.phase) {
-    case PointerPhase::Began: {
+    case UIPointerPhase::Began: {
       if (t.pressed) Release(t, false, e);
       GameObject* hit = Raycast(p.position);
       UpdateHover(t, hit, e);
@@ -168,12 +168,12 @@ void UISystem::Process(const Pointer& p) {
       BeginPress(t, hit, e);
       break;
     }
-    case PointerPhase::Moved:
-    case PointerPhase::Stationary:
+    case UIPointerPhase::Moved:
+    case UIPointerPhase::Stationary:
       UpdateHover(t, Raycast(p.position), e);
       if (t.pressed) StepDrag(t, e);
       break;
-    case PointerPhase::Ended:
+    case UIPointerPhase::Ended:
       if (t.pressed) {
         StepDrag(t, e);
         Release(t, true, DataFor(t, delta));
@@ -181,7 +181,7 @@ void UISystem::Process(const Pointer& p) {
       ClearHover(t, e);
       keep = false;
       break;
-    case PointerPhase::Canceled:
+    case UIPointerPhase::Canceled:
       if (t.pressed) Release(t, false, e);
       ClearHover(t, e);
       keep = false;
@@ -324,8 +324,8 @@ bool UISystem::Press(GameObject* element) {
 }
 
 void UISystem::Tap(Vec2 p, int pointerId) {
-  Feed({{pointerId, p, PointerPhase::Began}});
-  Feed({{pointerId, p, PointerPhase::Ended}});
+  Feed({{pointerId, p, UIPointerPhase::Began}});
+  Feed({{pointerId, p, UIPointerPhase::Ended}});
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------

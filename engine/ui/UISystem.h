@@ -27,7 +27,7 @@ class UISystem : public SceneSystem {
 
   // Once per frame with every pointer that reported this frame. A pressed pointer that is not
   // listed stays pressed where it was; Ended or Canceled lets it go.
-  void Feed(const std::vector<Pointer>& pointers);
+  void Feed(const std::vector<UIPointer>& pointers);
   // Releases every pointer without clicks (focus lost, scene change).
   void CancelAll();
   // Pointers currently pressed.
@@ -87,7 +87,7 @@ class UISystem : public SceneSystem {
   void StepDrag(Track& t, const PointerEventData& e);
   void Release(Track& t, bool allowClick, const PointerEventData& e);
 
-  void Process(const Pointer& p);
+  void Process(const UIPointer& p);
 
   Scene& m_scene;
   std::vector<Track> m_tracks;

@@ -45,7 +45,7 @@ class SpriteAtlasTest : public ::testing::Test {
     root = fs::temp_directory_path() / ("vt_atlas_test_" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "assets/atlas");
-    Assets::SetRoots({root.string()});
+    Assets::SetRoots({(root / "assets").string()});
     SpriteLibrary::Clear();
     Image page;
     page.Resize(8, 4);
@@ -166,7 +166,7 @@ TEST_F(SpriteAtlasTest, MalformedAtlasesNameFileAndField) {
 
   std::string error;
   EXPECT_FALSE(SpriteLibrary::LoadAtlas("absent", error));
-  EXPECT_THAT(error, HasSubstr("assets/atlas/absent.json"));
+  EXPECT_THAT(error, HasSubstr("atlas/absent.json"));
 }
 
 TEST_F(SpriteAtlasTest, RefusedReloadKeepsWhatWasLoaded) {

@@ -104,7 +104,7 @@ class SpriteLibraryFixture : public ::testing::Test {
     std::ofstream(root / "assets/atlas/hero.json") << R"({"pages":["hero_0.png"],"ppu":100,"frames":{
       "hero/idle/0":{"page":0,"x":0,"y":0,"w":2,"h":2,"px":1,"py":2},
       "hero/idle/1":{"page":0,"x":2,"y":0,"w":2,"h":2,"px":1,"py":2}}})";
-    Assets::SetRoots({root.string()});
+    Assets::SetRoots({(root / "assets").string()});
     SpriteLibrary::Clear();
     ASSERT_TRUE(SpriteLibrary::LoadAtlas("hero", error)) << error;
     Time::Reset();

@@ -1,4 +1,4 @@
-// Pointer routing: raycasts, per-pointer presses, drags and the controls that use them.
+// UIPointer routing: raycasts, per-pointer presses, drags and the controls that use them.
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
@@ -6,10 +6,10 @@
 namespace vt::uitest {
 namespace {
 
-Pointer Down(int id, Vec2 p) { return {id, p, PointerPhase::Began}; }
-Pointer Move(int id, Vec2 p) { return {id, p, PointerPhase::Moved}; }
-Pointer Hold(int id, Vec2 p) { return {id, p, PointerPhase::Stationary}; }
-Pointer Up(int id, Vec2 p) { return {id, p, PointerPhase::Ended}; }
+UIPointer Down(int id, Vec2 p) { return {id, p, UIPointerPhase::Began}; }
+UIPointer Move(int id, Vec2 p) { return {id, p, UIPointerPhase::Moved}; }
+UIPointer Hold(int id, Vec2 p) { return {id, p, UIPointerPhase::Stationary}; }
+UIPointer Up(int id, Vec2 p) { return {id, p, UIPointerPhase::Ended}; }
 
 class Routing : public UiFixture {
  protected:
@@ -117,7 +117,7 @@ TEST_F(Routing, ClickNeedsDownAndUpOnTheSameControl) {
   EXPECT_EQ(clicks, std::vector<std::string>{"a"});
   // A canceled touch never clicks.
   Feed({Down(0, {500, 500})});
-  Feed({{0, {500, 500}, PointerPhase::Canceled}});
+  Feed({{0, {500, 500}, UIPointerPhase::Canceled}});
   EXPECT_EQ(clicks.size(), 1u);
   EXPECT_EQ(ui().PressedPointerCount(), 0);
 }

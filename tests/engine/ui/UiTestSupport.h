@@ -73,7 +73,7 @@ class UiFixture : public ::testing::Test {
   }
 
   UISystem& ui() { return scene.GetSystem<UISystem>(); }
-  void Feed(std::vector<Pointer> pointers) { ui().Feed(pointers); }
+  void Feed(std::vector<UIPointer> pointers) { ui().Feed(pointers); }
 
   Scene scene;
   GameObject* canvasObject = nullptr;
