@@ -97,6 +97,9 @@ bool GameRuntime::Start(std::string& error) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) roots.push_back((exe.parent_path() / "assets").string());
+#ifdef VANTOREL_BINARY_DIR
+  roots.push_back(std::string(VANTOREL_BINARY_DIR) + "/assets");  // tests run from their own folder
+#endif
   roots.push_back(std::string(VANTOREL_SOURCE_DIR) + "/assets");
   vt::Assets::SetRoots(roots);
 

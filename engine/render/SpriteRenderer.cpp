@@ -94,7 +94,9 @@ const SpriteFrame* SpriteRenderer::DrawnFrame() const {
   if (name != m_frameName) {
     m_frameName = name;
     m_frameFromName = SpriteLibrary::Find(name);
-    if (!m_frameFromName) Log::Warningf("animator of '{}' shows unknown sprite '{}'", gameObject().name(), name);
+    // Headless runs load no art at all: only a missing frame among loaded art is worth a warning.
+    if (!m_frameFromName && !SpriteLibrary::AnimationNames().empty())
+      Log::Warningf("animator of '{}' shows unknown sprite '{}'", gameObject().name(), name);
   }
   return m_frameFromName ? m_frameFromName : m_sprite;
 }
