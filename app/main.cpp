@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of every random draw");
   app.add_option("--dt", dt, "Seconds per frame of the headless clock")->check(CLI::Range(0.0001, 1.0));
   app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--scene", scene, "Scene to start in")->check(CLI::IsMember({"start", "training", "arena"}));
+  app.add_option("--scene", scene, "Scene to start in")->check(CLI::IsMember({"start", "training", "arena", "gallery"}));
   app.add_option("--spawn", spawns, "Place a character: KIND:X (repeatable)");
   app.add_option("--input", inputFile, "Scripted input timeline (FRAME COMMAND ARGS per line)")->check(CLI::ExistingFile);
   app.add_option("--data-dir", dataDir, "Where settings and records are kept (default: the XDG data directory)");

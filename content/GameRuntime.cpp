@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "content/GalleryScene.h"
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
@@ -74,8 +75,8 @@ void GameRuntime::DefineLayers() {
 }
 
 bool GameRuntime::Start(std::string& error) {
-  if (m_options.scene != "start" && m_options.scene != "training") {
-    error = "scene '" + m_options.scene + "' is not available in this build (try --scene start or training)";
+  if (m_options.scene != "start" && m_options.scene != "training" && m_options.scene != "gallery") {
+    error = "scene '" + m_options.scene + "' is not available in this build (try start, training or gallery)";
     return false;
   }
   for (const auto& [kind, x] : m_options.spawns) {
@@ -129,6 +130,8 @@ bool GameRuntime::Start(std::string& error) {
     scene->GetSystem<vt::RenderSystem>().Simulate(s, u);  // sparks age and recycle headless too
   };
   hooks.events = [this] { WriteControls(); };
+
+  if (m_options.scene == "gallery") return BuildGalleryScene(*m_scene, error);
 
   GameSceneOptions opts;
   opts.tapTap = m_options.tapTap;
