@@ -16,6 +16,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -188,6 +191,20 @@ bool GameRuntime::OpenWindow(std::string& error) {
   const int atlases = vt::SpriteLibrary::LoadAll(errors);
   for (const auto& e : errors) vt::Log::Error(e);
   vt::Log::Debugf("{} atlases loaded", atlases);
+
+  vt::GameObject* overlay = m_scene->CreateGameObject("StatsOverlay");
+  overlay->AddComponent<vt::Canvas>()->SetSortingOrder(1000);
+  vt::GameObject* textGo = m_scene->CreateGameObject("Stats", overlay);
+  auto* rt = textGo->AddComponent<vt::RectTransform>();
+  rt->SetAnchors({0, 1}, {0, 1});
+  rt->SetPivot({0, 1});
+  rt->SetAnchoredPosition({16, -12});
+  rt->SetSizeDelta({900, 40});
+  auto* text = textGo->AddComponent<vt::Text>();
+  text->SetFontSize(26);
+  text->SetOutline(true, vt::Color::Black(), 2);
+  overlay->SetActive(false);
+  m_statsOverlay = overlay;
   return true;
 }
 
@@ -208,6 +225,15 @@ int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::ve
   vt::AppCallbacks cb;
   cb.beforeFrame = [this, &beforeFrame](int64_t f) {
     if (beforeFrame) beforeFrame(f);
+    if (vt::GameObject* o = m_statsOverlay.Get()) {
+      if (vt::Input::state().GetKeyDown("f3")) o->SetActive(!o->activeSelf());
+      if (o->activeSelf())
+        if (auto* t = o->GetComponentInChildren<vt::Text>()) {
+          const vt::RenderStats& st = m_scene->GetSystem<vt::RenderSystem>().stats();
+          t->SetText(fmt::format("draw calls {}  sprites {}  particles {}  frame {:.2f} ms (CPU)", st.drawCalls, st.sprites,
+                                 st.particles, st.frameMs));
+        }
+    }
   };
   cb.onDraw = [this](int w, int h) {
     Draw(w, h);
@@ -274,5 +300,9 @@ nlohmann::json GameRuntime::DumpState() const {
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;
   j["storePersistent"] = m_store.IsPersistent();
+  if (m_renderer) {
+    const vt::RenderStats& st = m_scene->GetSystem<vt::RenderSystem>().stats();
+    j["render"] = {{"drawCalls", st.drawCalls}, {"sprites", st.sprites}, {"particles", st.particles}, {"frameMs", st.frameMs}};
+  }
   return j;
 }

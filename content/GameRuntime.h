@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/store/KeyValueStore.h"
@@ -76,6 +77,7 @@ class GameRuntime {
   std::unique_ptr<vt::Window> m_window;
   std::unique_ptr<vt::Renderer> m_renderer;
   vt::DrawList2D m_uiList;
+  vt::ObjectRef<vt::GameObject> m_statsOverlay;  // F3: draw calls and frame time
   // Scripted input: pulses last one frame, the stick and the shield until changed.
   bool m_attackPulse = false, m_dashPulse = false, m_scriptShield = false;
   int m_scriptStick = 0;
