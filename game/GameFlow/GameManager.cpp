@@ -1,6 +1,7 @@
 #include "game/GameFlow/GameManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "game/Foundation/EventLog.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameStateMgr.h"
@@ -16,6 +17,7 @@ bool Guiding() {
 void GameManager::Awake() {
   MonoSingleTon<GameManager>::Awake();
   m_knightDeadCount = 0;
+  vt::Haptics::SetEnabled(IsOnVibration());
 }
 
 void GameManager::SetCurKills(int v) {
@@ -56,4 +58,10 @@ void GameManager::AdOrEndGame() {
   EndGame();
 }
 
-void GameManager::EndGame() { GameStateMgr::Instance()->EndGame(); }
+void GameManager::EndGame() {
+  GameStateMgr::Instance()->EndGame();
+  SetBestPhase(EnemyCreateMgr::Instance()->CurPhase());
+  SetBestScore(m_curScore);
+  SetBestKill(m_curKills);
+  SetBestTime(static_cast<int>(m_curTime));  // whole seconds, toward zero
+}

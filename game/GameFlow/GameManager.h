@@ -1,5 +1,7 @@
 #pragma once
 // Runs one play-through: score, kills and time of the run, and the transitions between runs.
+#include <string>
+
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "game/Enemies/E_EnemyType.h"
@@ -25,6 +27,41 @@ class GameManager : public MonoSingleTon<GameManager> {
   void SetCurScore(int v);
   float CurTime() const { return m_curTime; }
   int KnightDeadCount() const { return m_knightDeadCount; }
+
+  // Settings and records kept in the store; every write is flushed at once.
+  int BestPhase() const;
+  void SetBestPhase(int v);
+  int BestScore() const;
+  void SetBestScore(int v);
+  int BestKill() const;
+  void SetBestKill(int v);
+  int BestTime() const;
+  void SetBestTime(int v);
+  bool IsOnEnemyHpUI() const;
+  void SetIsOnEnemyHpUI(bool v);
+  bool IsOnVibration() const;
+  void SetIsOnVibration(bool v);
+  float VirtualUIScale() const;
+  void SetVirtualUIScale(float v);
+  vt::Vec2 VirtualVJAnchorPos() const;
+  void SetVirtualVJAnchorPos(vt::Vec2 p);
+  vt::Vec2 VirtualAtkAnchorPos() const;
+  void SetVirtualAtkAnchorPos(vt::Vec2 p);
+  vt::Vec2 VirtualDefAnchorPos() const;
+  void SetVirtualDefAnchorPos(vt::Vec2 p);
+  vt::Vec2 VirtualDashAnchorPos() const;
+  void SetVirtualDashAnchorPos(vt::Vec2 p);
+  void DeleteVjKey();
+  void DeleteAtkKey();
+  void DeleteDefKey();
+  void DeleteDashKey();
+  // "x_y" text of an anchored position; false when it does not hold two numbers.
+  static bool ParsePos(const std::string& text, vt::Vec2& out);
+  static std::string FormatPos(vt::Vec2 p);
+
+  vt::Event<bool> OnEnemyUpUIStateChange;
+  vt::Event<float> OnVirtualUIScaleChange;
+  vt::Event<> OnUpdateVirtualUIPos;
 
   void Awake() override;
   void Update() override;
