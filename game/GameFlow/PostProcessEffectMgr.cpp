@@ -6,15 +6,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventLog.h"
 
-struct PostProcessEffectMgr::Request {
-  std::function<void()> callback;
-  void Fire() {
-    if (!callback) return;
-    auto cb = std::move(callback);
-    callback = nullptr;
-    cb();
-  }
-};
 
 vt::PostProcessVolume* PostProcessEffectMgr::Volume() {
   if (vt::PostProcessVolume* v = m_globalVolume.Get()) return v;
@@ -53,7 +44,7 @@ bool PostProcessEffectMgr::IsFlashRunning() const {
   return m_curChromaticAberrationTween.IsActive() && m_curChromaticAberrationTween.IsPlaying();
 }
 
-void PostProcessEffectMgr::Finish(const std::shared_ptr<Request>& r) {
+void PostProcessEffectMgr::Finish(const std::shared_ptr<OnceCallback>& r) {
   if (m_curRequest == r) {
     SetChromaticAberrationIntensity(0);
     m_curRequest.reset();
@@ -86,8 +77,7 @@ void PostProcessEffectMgr::OpenChromaticAberrationEffect(const ChromaticAberrati
   CutShort();
   m_curChromaticAberrationArgs = *args;
   m_hasCurArgs = true;
-  auto request = std::make_shared<Request>();
-  request->callback = std::move(callback);
+  auto request = OnceCallback::Make(std::move(callback));
   m_curRequest = request;
   SetChromaticAberrationIntensity(args->startValue);
 

@@ -8,6 +8,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/Character/CharacterData.h"
 #include "game/Foundation/MonoSingleTon.h"
+#include "game/Foundation/OnceCallback.h"
 
 namespace vt {
 class PostProcessVolume;
@@ -29,14 +30,13 @@ class PostProcessEffectMgr : public MonoSingleTon<PostProcessEffectMgr> {
   bool IsFlashRunning() const;
 
  private:
-  struct Request;
   vt::PostProcessVolume* Volume();
   void CutShort();
-  void Finish(const std::shared_ptr<Request>& r);
+  void Finish(const std::shared_ptr<OnceCallback>& r);
 
   vt::ObjectRef<vt::PostProcessVolume> m_globalVolume;
   ChromaticAberrationEffectArgs m_curChromaticAberrationArgs;
   bool m_hasCurArgs = false;
   vt::TweenHandle m_curChromaticAberrationTween;
-  std::shared_ptr<Request> m_curRequest;
+  std::shared_ptr<OnceCallback> m_curRequest;
 };

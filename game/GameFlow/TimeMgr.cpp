@@ -5,15 +5,6 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventLog.h"
 
-struct TimeMgr::Request {
-  std::function<void()> callback;
-  void Fire() {
-    if (!callback) return;
-    auto cb = std::move(callback);
-    callback = nullptr;
-    cb();
-  }
-};
 
 namespace {
 vt::Ease EaseOf(int code) {
@@ -33,7 +24,7 @@ void TimeMgr::FollowTimeScale() {
   if (scale > 0) vt::Time::SetFixedDeltaTime(std::max(m_defalutFixedDeltaTime * scale, vt::Time::kMinFixedDeltaTime));
 }
 
-void TimeMgr::Finish(const std::shared_ptr<Request>& r, bool completed) {
+void TimeMgr::Finish(const std::shared_ptr<OnceCallback>& r, bool completed) {
   if (m_curRequest == r) {
     if (completed) vt::Time::SetTimeScale(c_startBulletTimeScale);
     m_curRequest.reset();
@@ -67,8 +58,7 @@ void TimeMgr::OpenBulletTime(const BulletTimeArgs* args, std::function<void()> c
 
   m_curBulletTimeArgs = *args;
   m_hasCurArgs = true;
-  auto request = std::make_shared<Request>();
-  request->callback = std::move(callback);
+  auto request = OnceCallback::Make(std::move(callback));
   m_curRequest = request;
 
   vt::TweenManager& tw = vt::Tweens();

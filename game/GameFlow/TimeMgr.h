@@ -8,6 +8,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/Character/CharacterData.h"
 #include "game/Foundation/MonoSingleTon.h"
+#include "game/Foundation/OnceCallback.h"
 
 class TimeMgr : public MonoSingleTon<TimeMgr> {
  public:
@@ -29,14 +30,13 @@ class TimeMgr : public MonoSingleTon<TimeMgr> {
   float DefaultFixedDeltaTime() const { return m_defalutFixedDeltaTime; }
 
  private:
-  struct Request;
   void CutShort();
-  void Finish(const std::shared_ptr<Request>& r, bool completed);
+  void Finish(const std::shared_ptr<OnceCallback>& r, bool completed);
   void FollowTimeScale();
 
   BulletTimeArgs m_curBulletTimeArgs;
   bool m_hasCurArgs = false;
   vt::TweenHandle m_curBulletTweeen;
-  std::shared_ptr<Request> m_curRequest;
+  std::shared_ptr<OnceCallback> m_curRequest;
   float m_defalutFixedDeltaTime = vt::Time::kDefaultFixedDeltaTime;
 };
