@@ -169,7 +169,9 @@ void GameRuntime::WriteControls() {
   // overwritten by the next frame's write.
   const vt::DesktopControls dev = vt::Input::controls();
   InputMgr* in = InputMgr::Instance();
-  in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
+  // On the title screen the knight's demo walk owns the stick.
+  if (GameStateMgr::Instance()->CurGameState() != E_GameState::Prepare)
+    in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
   in->AttackDown = m_attackPulse || dev.attackDown;
   in->DashDown = m_dashPulse || dev.dashDown;
   in->ShieldPress = m_scriptShield || dev.shieldHeld;

@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/Prefabs.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/render/PostProcessVolume.h"
 
 #include "game/Effects/CrowMgr.h"
@@ -66,7 +67,12 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
 
   if (options.world) {
     Prefabs::BuildArena(scene);
-    if (!Prefabs::BuildKnight(scene, error)) return nullptr;
+    vt::GameObject* knight = Prefabs::BuildKnight(scene, error);
+    if (!knight) return nullptr;
+    if (auto* vcam = scene.FindObjectOfType<vt::VirtualCamera>()) {
+      vcam->SetFollow(knight->FindChild("CameraTarget"));
+      vcam->SnapToTarget();
+    }
     Prefabs::SetupEffectTemplates(scene);
   }
 

@@ -113,7 +113,7 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   auto* vcam = vcamGo->AddComponent<vt::VirtualCamera>();
   vcam->SetOutputCamera(cam);
   vcam->SetOrthographicSize(CameraMgr::c_orthoSize);
-  vcam->followOffset = {0, kCameraAboveGround};
+  vcam->followOffset = {0, kCameraAboveGround - kKnightHalfHeight};  // follows the knight's centre
   vcam->damping = {0.35f, 0.5f};
   vcam->deadZone = {0.6f, 0};
   vcam->ignoreTimeScale = true;
