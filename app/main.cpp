@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.audible = !headless;
+  options.loadArt = !headless;
   GameRuntime game(options);
   std::string error;
   if (!game.Start(error)) {

@@ -1,10 +1,12 @@
 #include "content/GameRuntime.h"
 
 #include <cstdlib>
+#include <map>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "content/GalleryScene.h"
+#include "content/EnemyPrefabs.h"
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
@@ -19,7 +21,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
+#include "game/UI/GamePanel.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -82,9 +86,11 @@ bool GameRuntime::Start(std::string& error) {
     error = "scene '" + m_options.scene + "' is not available in this build (try start, training or gallery)";
     return false;
   }
+  static const std::map<std::string, E_EnemyType> kEnemyKinds{
+      {"Soul", E_EnemyType::Soul}, {"Wolf", E_EnemyType::Wolf}, {"Skeleton", E_EnemyType::Skeleton}, {"Hat", E_EnemyType::Hat}};
   for (const auto& [kind, x] : m_options.spawns) {
-    if (kind != "Scarecrow") {
-      error = "--spawn: unknown kind '" + kind + "' (known: Scarecrow)";
+    if (kind != "Scarecrow" && !kEnemyKinds.count(kind)) {
+      error = "--spawn: unknown kind '" + kind + "' (known: Scarecrow, Soul, Wolf, Skeleton, Hat)";
       return false;
     }
     if (m_options.scene == "start") {
@@ -134,6 +140,12 @@ bool GameRuntime::Start(std::string& error) {
   };
   hooks.events = [this] { WriteControls(); };
 
+  if (m_options.loadArt) {  // before the scene: templates look their sprites up when built
+    std::vector<std::string> errors;
+    const int atlases = vt::SpriteLibrary::LoadAll(errors);
+    for (const auto& e : errors) vt::Log::Error(e);
+    vt::Log::Debugf("{} atlases loaded", atlases);
+  }
   if (m_options.scene == "gallery") return BuildGalleryScene(*m_scene, error);
 
   GameSceneOptions opts;
@@ -142,10 +154,19 @@ bool GameRuntime::Start(std::string& error) {
   if (!BuildGameScene(*m_scene, opts, error)) return false;
   if (m_options.scene == "training") {
     GameStateMgr::Instance()->StartGame();  // the knight is the player's at once; no waves come
+    UIManager::Instance()->ShowPanel<GamePanel>();
     auto spawns = m_options.spawns;
     if (spawns.empty()) spawns.emplace_back("Scarecrow", 4.0f);
-    for (const auto& [kind, x] : spawns)
-      if (!Prefabs::BuildScarecrow(*m_scene, x, error)) return false;
+    for (const auto& [kind, x] : spawns) {
+      if (kind == "Scarecrow") {
+        if (!Prefabs::BuildScarecrow(*m_scene, x, error)) return false;
+        continue;
+      }
+      vt::GameObject* e = BuildEnemy(*m_scene, kEnemyKinds.at(kind), error);
+      if (!e) return false;
+      e->transform().SetPosition({x, e->transform().position().y, 0});
+      if (x > 0) e->transform().SetLocalScale({-1, 1, 1});  // face the middle of the arena
+    }
   }
   return true;
 }
@@ -167,15 +188,48 @@ void GameRuntime::Apply(const InputCommand& c) {
 void GameRuntime::WriteControls() {
   // A press is seen during exactly one frame: written here, before the frame's updates, and
   // overwritten by the next frame's write.
-  const vt::DesktopControls dev = vt::Input::controls();
+  vt::DesktopControls dev = vt::Input::controls();
+  if (m_scriptStick != 0) dev.moveAxis = m_scriptStick;
+  dev.attackDown = dev.attackDown || m_attackPulse;
+  dev.dashDown = dev.dashDown || m_dashPulse;
+  dev.shieldHeld = dev.shieldHeld || m_scriptShield;
+  GamePanel* hud = GamePanel::Active();
+  if (hud && hud->IsVisible()) {
+    // The HUD owns the controls: the keyboard, the pad and the script press its buttons.
+    hud->BeginInputFrame();
+    FeedPointers();
+    hud->EndInputFrame(dev);
+    m_attackPulse = m_dashPulse = false;
+    return;
+  }
+  FeedPointers();
   InputMgr* in = InputMgr::Instance();
   // On the title screen the knight's demo walk owns the stick.
   if (GameStateMgr::Instance()->CurGameState() != E_GameState::Prepare)
     in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
-  in->AttackDown = m_attackPulse || dev.attackDown;
-  in->DashDown = m_dashPulse || dev.dashDown;
-  in->ShieldPress = m_scriptShield || dev.shieldHeld;
+  in->AttackDown = dev.attackDown;
+  in->DashDown = dev.dashDown;
+  in->ShieldPress = dev.shieldHeld;
   m_attackPulse = m_dashPulse = false;
+}
+
+void GameRuntime::FeedPointers() {
+  if (!m_window) return;  // headless: taps and clicks come from the script
+  int w = 0, h = 0;
+  m_window->GetDrawableSize(w, h);
+  const vt::Letterbox box(w, h);
+  m_pointers.clear();
+  for (const vt::Pointer& p : vt::Input::state().pointers()) {
+    vt::UIPointer u;
+    u.id = p.id;
+    u.position = box.WindowToCanvas({p.position.x, static_cast<float>(h) - p.position.y});  // bottom-left to top-left
+    u.phase = p.phase == vt::PointerPhase::Began   ? vt::UIPointerPhase::Began
+              : p.phase == vt::PointerPhase::Moved ? vt::UIPointerPhase::Moved
+              : p.phase == vt::PointerPhase::Ended ? vt::UIPointerPhase::Ended
+                                                   : vt::UIPointerPhase::Stationary;
+    m_pointers.push_back(u);
+  }
+  m_scene->GetSystem<vt::UISystem>().Feed(m_pointers);
 }
 
 void GameRuntime::RunFrame(float dt) {
@@ -189,11 +243,6 @@ bool GameRuntime::OpenWindow(std::string& error) {
   m_renderer = std::make_unique<vt::Renderer>();
   if (!m_renderer->Init(error)) return false;
   m_scene->GetSystem<vt::RenderSystem>().SetRenderer(m_renderer.get());
-  std::vector<std::string> errors;
-  const int atlases = vt::SpriteLibrary::LoadAll(errors);
-  for (const auto& e : errors) vt::Log::Error(e);
-  vt::Log::Debugf("{} atlases loaded", atlases);
-
   vt::GameObject* overlay = m_scene->CreateGameObject("StatsOverlay");
   overlay->AddComponent<vt::Canvas>()->SetSortingOrder(1000);
   vt::GameObject* textGo = m_scene->CreateGameObject("Stats", overlay);

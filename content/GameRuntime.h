@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/store/KeyValueStore.h"
 
 class ITapTapAdapter;
@@ -33,6 +34,7 @@ struct RuntimeOptions {
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
+  bool loadArt = false;  // the atlases (windowed; headless runs need only the clip tables)
 };
 
 class GameRuntime {
@@ -72,6 +74,8 @@ class GameRuntime {
   int64_t m_frames = 0;
   // Writes the controls of this frame into the knight's input: the script's and the devices'.
   void WriteControls();
+  void FeedPointers();
+  std::vector<vt::UIPointer> m_pointers;
   void Draw(int width, int height);
 
   std::unique_ptr<vt::Window> m_window;

@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/Prefabs.h"
+#include "content/UIPrefabs.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/PostProcessVolume.h"
 
@@ -76,9 +77,7 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
     Prefabs::SetupEffectTemplates(scene);
   }
 
-  vt::GameObject* canvas = scene.CreateGameObject("Canvas");
-  Panel<StartPanel>(scene, canvas, ui);
-  Panel<TapTapLoginPanel>(scene, canvas, ui);
+  UIPrefabs::BuildCanvas(scene, ui);
 
   if (options.boot) root->AddComponent<Main>()->showFirstPanel = options.firstPanel;
   return root;

@@ -180,13 +180,15 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   auto* shadowSprite = Sprite(shadow, "fx/soft_particle", "Character", 0);
   shadowSprite->SetColor({0, 0, 0, 1});
   scene.CreateGameObject("CameraTarget", go);
+
+  auto* knight = go->AddComponent<Knight_Girls>();
+  knight->m_characterData = data;
+  // The stun mark finds its character when it wakes: it comes after the knight.
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
   stun->transform().SetLocalPosition({0, kKnightHalfHeight + 0.25f, 0});
   Sprite(stun, "fx/stun_stars/0", "Effect", 5);
   stun->AddComponent<StunEffect>();
 
-  auto* knight = go->AddComponent<Knight_Girls>();
-  knight->m_characterData = data;
   auto* flash = go->AddComponent<HitEffect>();
   flash->m_defalutColor = {1, 1, 1, 1};
   flash->m_recoverColor = {0.4f, 1, 0.5f, 1};

@@ -4,6 +4,8 @@
 
 namespace vt {
 
+ToggleGroup* Toggle::group() const { return m_group.Get(); }
+
 void Toggle::SetIsOn(bool on) { Set(on, true); }
 void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
 

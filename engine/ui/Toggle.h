@@ -21,7 +21,7 @@ class Toggle : public Selectable {
 
   Graphic* graphic() const { return m_graphic.Get(); }
   void SetGraphic(Graphic* g);
-  ToggleGroup* group() const { return m_group.Get(); }
+  ToggleGroup* group() const;
   void SetGroup(ToggleGroup* group);
 
   bool Handles(PointerEventKind kind) const override;

@@ -45,7 +45,7 @@ void GameManager::Update() {
 void GameManager::AddKillEnemyScore(E_EnemyType type) {
   const auto& table = EnemyCreateMgr::EnemyScoreDic();
   auto it = table.find(type);
-  if (EventLog::Enabled()) EventLog::Record("kill", {{"kind", ToString(type)}, {"credited", it != table.end()}});
+  if (EventLog::Enabled()) EventLog::Record("kill", {{"enemy", ToString(type)}, {"credited", it != table.end()}});
   if (it == table.end()) return;
   SetCurScore(m_curScore + it->second.first);
   SetCurKills(m_curKills + 1);

@@ -6,9 +6,7 @@ void UIManager::Init() {
   for (auto& ref : m_panelList) {
     BasePanel* p = ref.Get();
     if (!p) continue;
-    p->InitComponent();
-    p->UpdatePanel();
-    p->InitEvent();
+    p->Init();
     p->SetActive(false);
   }
   vt::Log::Debugf("UIManager: {} panels ready", m_panelList.size());

@@ -50,7 +50,7 @@ TEST_F(KnightFixture, GuardArcBlocksInFrontOnlyFacingEitherWay) {
     const float hp = knight->CurHP();
     EXPECT_EQ(Strike(scarecrow, knight, 20), c.want) << c.facing << " " << c.dx << " state " << ToString(KnightState())
                                                   << " action " << ToString(knight->CurCharacterActionState);
-    if (c.want == Outcome::Blocked) EXPECT_NEAR(hp - knight->CurHP(), 17 * 0.15f, 1e-3);
+    if (c.want == Outcome::Blocked) EXPECT_EQ(hp, knight->CurHP());  // a full block
     if (c.want == Outcome::Hurt) EXPECT_NEAR(hp - knight->CurHP(), 17, 1e-3);
     knight->AddCurHp(100);
   }

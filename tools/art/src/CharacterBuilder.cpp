@@ -211,7 +211,7 @@ Image CharacterBuilder::renderFrame(const Clip& c, double t, const std::vector<s
     std::vector<Item> items;
     for (size_t i = 0; i < rig_.parts().size(); ++i) {
         const auto& p = rig_.parts()[i];
-        if (!p.hideChannel.empty() && pose.at(p.hideChannel)[0] < 0.5) continue;
+        if (!p.hideChannel.empty() && (pose.at(p.hideChannel)[0] < 0.5) != p.hideInverted) continue;
         items.push_back({p.z + Rig::groupOffset(pose, p.zgroup), 0, i});
     }
     for (size_t i = 0; i < rig_.chains().size(); ++i) {
@@ -223,21 +223,47 @@ Image CharacterBuilder::renderFrame(const Clip& c, double t, const std::vector<s
         items.push_back({s.z + Rig::groupOffset(pose, s.zgroup), 2, i});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
+    // Opacity of a part or chain from its alpha channel; 1 without one.
+    auto opacity = [&](const std::string& ch) {
+        return ch.empty() ? 1.0 : std::clamp(pose.at(ch)[0], 0.0, 1.0);
+    };
     for (const Item& it : items) {
+        const std::string& alphaCh =
+            it.kind == 0 ? rig_.parts()[it.index].alphaChannel : it.kind == 1 ? rig_.chains()[it.index].alphaChannel : "";
+        const double alpha = opacity(alphaCh);
+        if (alpha < 1.0 / 512) continue;
         cairo_save(cr);
+        // Fade as one layer, so overlapping outlines and fills do not show through each other.
+        if (alpha < 1) cairo_push_group(cr);
         if (it.kind == 0) {
             const auto& p = rig_.parts()[it.index];
+            if (p.clipBone >= 0) {
+                cairo_matrix_t base;
+                cairo_get_matrix(cr, &base);
+                cairo_transform(cr, &world[p.clipBone]);
+                ShapeList::tracePath(cr, p.clipPath);
+                cairo_clip(cr);
+                cairo_set_matrix(cr, &base);
+            }
             cairo_transform(cr, &world[p.bone]);
             // A far limb brought in front of the body (a strike) steps into the light.
             Tint tint = p.tint;
             if (Rig::groupOffset(pose, p.zgroup) > 0) tint.amount *= 0.3;
             cairo_translate(cr, p.offset.x, p.offset.y);
+            if (!p.stretchChannel.empty()) {
+                const auto& st = pose.at(p.stretchChannel);
+                if (std::fabs(st[0]) > 1e-4 && std::fabs(st[1]) > 1e-4) cairo_scale(cr, st[0], st[1]);
+            }
             cairo_scale(cr, p.scale, p.scale);
             p.shapes.draw(cr, tint);
         } else if (it.kind == 1) {
             if (it.index < chains.size()) Cloth::draw(cr, rig_.chains()[it.index], chains[it.index]);
         } else {
             drawSmear(cr, c, c.smears()[it.index], t);
+        }
+        if (alpha < 1) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
         }
         cairo_restore(cr);
     }

@@ -65,7 +65,7 @@ void Cloth::step(double dt, const std::vector<cairo_matrix_t>& world, Vec2 vel, 
                     x[i] = apply(C, local);
                 }
             }
-            if (x[i].y > -1.5) x[i].y = -1.5;  // the ground
+            if (d.hasFloor && x[i].y > d.floorY) x[i].y = d.floorY;  // the ground
         }
     }
     for (int i = 1; i <= n; ++i) v_[i] = (x[i] - p_[i]) * (1.0 / dt);

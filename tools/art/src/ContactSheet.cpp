@@ -207,6 +207,7 @@ private:
 
 void writeScenePreview(const std::string& dir, const std::string& out) {
     AtlasView bg(dir, "bg"), knight(dir, "knight"), fx(dir, "fx"), ui(dir, "ui");
+    AtlasView soul(dir, "soul"), wolf(dir, "wolf"), skeleton(dir, "skeleton"), hat(dir, "hat");
     const int W = 1920, H = 1080;
     const double ground = 880;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
@@ -220,14 +221,18 @@ void writeScenePreview(const std::string& dir, const std::string& out) {
     bg.draw(cr, "bg/prop_column", 1650, ground);
     bg.draw(cr, "bg/prop_banner", 420, ground);
     bg.tile(cr, "bg/near", ground - 48, W, 900);
-    knight.draw(cr, "knight/idle/0", 640, ground);
-    knight.draw(cr, "knight/attack_melee_0/3", 960, ground);
-    knight.draw(cr, "knight/shield_idle/0", 1260, ground, -1, 1);
-    knight.draw(cr, "knight/run/2", 360, ground);
-    fx.draw(cr, "fx/hit_spark/1", 1110, ground - 120);
-    fx.draw(cr, "fx/parry_flash/2", 1190, ground - 110, 0.8, 0.8);
-    fx.draw(cr, "fx/dust_puff/3", 330, ground - 10);
-    fx.draw(cr, "fx/stun_stars/0", 640, ground - 200);
+    // The knight among one of each enemy kind, the enemies facing him from both sides.
+    wolf.draw(cr, "wolf/run/1", 430, ground);
+    knight.draw(cr, "knight/shield_idle/0", 640, ground);
+    knight.draw(cr, "knight/attack_melee_0/3", 880, ground);
+    skeleton.draw(cr, "skeleton/attack_melee_0/8", 1090, ground, -1, 1);
+    hat.draw(cr, "hat/attack_ready/4", 1290, ground, -1, 1);
+    hat.draw(cr, "hat/stun/0", 1470, ground, -1, 1);
+    soul.draw(cr, "soul/run/2", 1230, ground - 330, -1, 1);
+    soul.draw(cr, "soul/idle/0", 700, ground - 360, 1, 1);
+    fx.draw(cr, "fx/hit_spark/1", 1030, ground - 120);
+    fx.draw(cr, "fx/dust_puff/3", 400, ground - 10);
+    fx.draw(cr, "fx/stun_stars/0", 1470, ground - 140);
     bg.draw(cr, "bg/fg_bush", 120, H + 10);
     bg.draw(cr, "bg/fg_grass", 1000, H + 6);
     bg.draw(cr, "bg/fg_rock", 1800, H + 8);

@@ -68,13 +68,17 @@ void Rig::load(const nlohmann::json& j, const Palette& pal, const std::string& w
             std::string kind = b.value("kind", "rotate");
             if (kind == "root") bone.kind = BoneKind::Root;
             else if (kind == "rotate") bone.kind = BoneKind::Rotate;
-            else throw std::runtime_error(w + ": kind must be root or rotate");
+            else if (kind == "move") bone.kind = BoneKind::Move;
+            else throw std::runtime_error(w + ": kind must be root, rotate or move");
             if (b.contains("parent")) bone.parent = boneIndex(b["parent"].get<std::string>());
             else if (bone.kind != BoneKind::Root) throw std::runtime_error(w + ": needs a parent");
             if (b.contains("at")) bone.at = vec(b["at"], w + ".at");
             bone.absolute = b.value("abs", false);
             bone.channel = b.value("channel", bone.name);
-            addChannel(bone.channel, nums(b.at("rest"), w + ".rest"), bone.kind == BoneKind::Root ? 3 : 1, w);
+            bone.scaled = b.value("scale", false);
+            if (bone.scaled && bone.kind != BoneKind::Move) throw std::runtime_error(w + ": only move bones scale");
+            addChannel(bone.channel, nums(b.at("rest"), w + ".rest"),
+                       bone.kind == BoneKind::Rotate ? 1 : bone.scaled ? 5 : 3, w);
             bones_.push_back(bone);
         }
         int li = 0;
@@ -93,6 +97,14 @@ void Rig::load(const nlohmann::json& j, const Palette& pal, const std::string& w
                 std::string mode = l.value("mode", "polar");
                 if (mode != "polar" && mode != "point") throw std::runtime_error(w + ".mode: polar or point");
                 limb.polar = mode == "polar";
+                limb.endLen = l.value("endLen", 0.0);
+                if (limb.endLen != 0 && limb.polar) throw std::runtime_error(w + ".endLen: only for point limbs");
+                if (l.contains("follow")) {
+                    // Bones are solved in order, so the followed bone must already exist.
+                    if (limb.polar) throw std::runtime_error(w + ".follow: only for point limbs");
+                    limb.followBone = boneIndex(l["follow"].at("bone").get<std::string>());
+                    limb.followAt = vec(l["follow"].at("at"), w + ".follow.at");
+                }
                 auto names = l.at("bones");
                 if (names.size() != 3) throw std::runtime_error(w + ".bones: three names (upper, lower, end)");
                 BoneKind kinds[3] = {BoneKind::LimbUpper, BoneKind::LimbLower, BoneKind::LimbEnd};
@@ -121,7 +133,12 @@ void Rig::load(const nlohmann::json& j, const Palette& pal, const std::string& w
                 if (b.contains("at")) bone.at = vec(b["at"], w + ".at");
                 bone.absolute = b.value("abs", false);
                 bone.channel = b.value("channel", bone.name);
-                addChannel(bone.channel, nums(b.at("rest"), w + ".rest"), 1, w);
+                const std::string kind = b.value("kind", "rotate");
+                if (kind != "rotate" && kind != "move") throw std::runtime_error(w + ": kind must be rotate or move");
+                bone.kind = kind == "move" ? BoneKind::Move : BoneKind::Rotate;
+                bone.scaled = b.value("scale", false);
+                if (bone.scaled && bone.kind != BoneKind::Move) throw std::runtime_error(w + ": only move bones scale");
+                addChannel(bone.channel, nums(b.at("rest"), w + ".rest"), kind == "move" ? (bone.scaled ? 5 : 3) : 1, w);
                 bones_.push_back(bone);
             }
         }
@@ -157,10 +174,27 @@ void Rig::load(const nlohmann::json& j, const Palette& pal, const std::string& w
             part.tint = far;
             part.tint.amount = p.value("far", 0.0);
             part.hideChannel = p.value("show", "");
+            if (p.contains("hide")) {
+                if (!part.hideChannel.empty()) throw std::runtime_error(w + ": use show or hide, not both");
+                part.hideChannel = p["hide"].get<std::string>();
+                part.hideInverted = true;
+            }
             part.scale = p.value("scale", 1.0);
             if (p.contains("offset")) part.offset = vec(p["offset"], w + ".offset");
             if (!part.hideChannel.empty() && !arity_.count(part.hideChannel))
                 throw std::runtime_error(w + ": unknown show channel '" + part.hideChannel + "'");
+            if (p.contains("clip")) {
+                const auto& c = p["clip"];
+                if (!c.is_object() || !c.contains("bone")) throw std::runtime_error(w + ".clip: needs a bone and a shape");
+                part.clipBone = boneIndex(c["bone"].get<std::string>());
+                part.clipPath = ShapeList::parseShape(c, pal, w + ".clip").path;
+            }
+            part.alphaChannel = p.value("alpha", "");
+            if (!part.alphaChannel.empty() && (!arity_.count(part.alphaChannel) || arity_[part.alphaChannel] != 1))
+                throw std::runtime_error(w + ": alpha needs a one-number channel, not '" + part.alphaChannel + "'");
+            part.stretchChannel = p.value("stretch", "");
+            if (!part.stretchChannel.empty() && (!arity_.count(part.stretchChannel) || arity_[part.stretchChannel] != 2))
+                throw std::runtime_error(w + ": stretch needs a two-number channel, not '" + part.stretchChannel + "'");
             parts_.push_back(std::move(part));
         }
         std::stable_sort(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) { return a.z < b.z; });
@@ -197,8 +231,15 @@ void Rig::load(const nlohmann::json& j, const Palette& pal, const std::string& w
                     d.collideMaxX = c["collide"].at("maxX").get<double>();
                     d.collideMinY = c["collide"].value("minY", -1e9);
                 }
+                if (c.contains("floor")) {
+                    d.hasFloor = !c["floor"].is_null() && !(c["floor"].is_boolean() && !c["floor"].get<bool>());
+                    if (c["floor"].is_number()) d.floorY = c["floor"].get<double>();
+                }
                 d.z = c.at("z").get<double>();
                 d.zgroup = c.value("zgroup", "");
+                d.alphaChannel = c.value("alpha", "");
+                if (!d.alphaChannel.empty() && (!arity_.count(d.alphaChannel) || arity_[d.alphaChannel] != 1))
+                    throw std::runtime_error(w + ": alpha needs a one-number channel, not '" + d.alphaChannel + "'");
                 int si = 0;
                 for (auto& s : c.at("strands")) {
                     std::string sw = w + ".strands[" + std::to_string(si++) + "]";
@@ -261,21 +302,46 @@ std::vector<cairo_matrix_t> Rig::solve(const Pose& pose) const {
                 world[i] = placeRotated(at, ang);
                 break;
             }
+            case BoneKind::Move: {
+                // Slides and turns in its parent's frame: detached pieces, a hopping body.
+                const cairo_matrix_t& P = world[b.parent];
+                auto& v = ch(b.channel);
+                Vec2 at = apply(P, b.at + Vec2{v[0], v[1]});
+                double ang = v[2] + (b.absolute ? 0 : matAngle(P));
+                world[i] = placeRotated(at, ang);
+                if (b.scaled) {
+                    // Squash and stretch; never flat, so the matrix stays invertible.
+                    auto safe = [](double k) { return std::fabs(k) < 0.01 ? (k < 0 ? -0.01 : 0.01) : k; };
+                    cairo_matrix_scale(&world[i], safe(v[3]), safe(v[4]));
+                }
+                break;
+            }
             default: {
                 const Limb& l = limbs_[b.limb];
                 if (limbDone[b.limb]) break;
                 limbDone[b.limb] = true;
                 auto& v = ch(l.channel);
                 Vec2 base = apply(world[l.parent], l.at);
-                Vec2 target = l.polar ? base + boneDir(v[0]) * (std::clamp(v[1], 0.0, 1.0) * (l.l1 + l.l2))
-                                      : Vec2{v[0], v[1]};
+                double endDeg = v[2];
+                Vec2 target;
+                if (l.polar) {
+                    target = base + boneDir(v[0]) * (std::clamp(v[1], 0.0, 1.0) * (l.l1 + l.l2));
+                } else {
+                    target = Vec2{v[0], v[1]};
+                    if (l.followBone >= 0) {
+                        const cairo_matrix_t& F = world[l.followBone];
+                        target = apply(F, l.followAt) + target;
+                        endDeg += matAngle(F);
+                    }
+                    target = target - boneDir(endDeg) * l.endLen;
+                }
                 double a1, a2;
                 solveTwoBone(base, target, l.l1, l.l2, l.bend, a1, a2);
                 Vec2 joint = base + boneDir(a1) * l.l1;
                 Vec2 end = joint + boneDir(a2) * l.l2;
                 world[l.bones[0]] = placeRotated(base, a1);
                 world[l.bones[1]] = placeRotated(joint, a2);
-                world[l.bones[2]] = placeRotated(end, v[2]);
+                world[l.bones[2]] = placeRotated(end, endDeg);
                 break;
             }
         }

@@ -28,8 +28,11 @@ struct ChainDef {
     int collideBone = -1;
     double collideMaxX = 0;     // points stay at local x <= this in the collide bone
     double collideMinY = -1e9;  // ... and at local y >= this
+    bool hasFloor = true;       // points stay above the ground line (off for flyers)
+    double floorY = -1.5;
     double z = 0;
     std::string zgroup;
+    std::string alphaChannel;  // fades the whole chain with this channel's value (if set)
     struct Strand {
         std::vector<double> widths;  // profile along the chain
         double offset = 0;           // along the normal
@@ -52,14 +55,17 @@ struct Locator {
 // A 2D skeleton with IK limbs and vector parts; poses come from Clip.
 class Rig {
 public:
-    enum class BoneKind { Root, Rotate, LimbUpper, LimbLower, LimbEnd };
+    // Root: [x, y, angle] in character space; Rotate: [angle] about its joint; Move: [dx, dy, angle]
+    // (plus [sx, sy] when scaled) in its parent's frame, for pieces that slide or come apart.
+    enum class BoneKind { Root, Rotate, Move, LimbUpper, LimbLower, LimbEnd };
     struct Bone {
         std::string name;
         int parent = -1;
         Vec2 at;
         BoneKind kind = BoneKind::Rotate;
-        std::string channel;  // Root/Rotate: own channel; limb bones: the limb's
+        std::string channel;  // Root/Rotate/Move: own channel; limb bones: the limb's
         bool absolute = false;
+        bool scaled = false;  // Move bones only: the channel adds [sx, sy]; children are placed, not scaled, by it
         int limb = -1;
     };
     struct Limb {
@@ -69,6 +75,9 @@ public:
         double l1 = 1, l2 = 1;
         double bend = 1;
         bool polar = true;  // polar: [angle, reach 0..1, end angle]; point: [x, y, end angle]
+        double endLen = 0;  // point mode: the target is this far along the end bone (a paw tip, a toe)
+        int followBone = -1;  // point mode: the target rides on this bone (a grip on a two-handed haft);
+        Vec2 followAt;        // the channel then offsets it, and its end angle is relative to the bone
         int bones[3] = {0, 0, 0};
     };
     struct Part {
@@ -77,9 +86,14 @@ public:
         std::string zgroup;
         ShapeList shapes;
         Tint tint;
-        std::string hideChannel;  // drawn only while this channel is >= 0.5 (if set)
+        std::string hideChannel;  // drawn only while this channel is >= 0.5 (if set)...
+        bool hideInverted = false;  // ... or, for "hide", only while it is < 0.5
         double scale = 1;         // uniform scale about the bone origin, then an offset
         Vec2 offset;
+        int clipBone = -1;           // drawn only inside clipPath placed by this bone (if set):
+        std::vector<PathCmd> clipPath;  // eyelids inside an eyeball, a glint inside a blade
+        std::string alphaChannel;    // multiplies the part's opacity (if set)
+        std::string stretchChannel;  // [sx, sy] squash and stretch about the part's origin (if set)
     };
 
     void load(const nlohmann::json& j, const Palette& pal, const std::string& where);

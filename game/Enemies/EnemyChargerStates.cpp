@@ -1,0 +1,120 @@
+#include "game/Enemies/EnemyChargerStates.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/Character/MoveComponent.h"
+
+namespace {
+EnemyChargerBase* Charger(CharacterBase* c) { return static_cast<EnemyChargerBase*>(c); }
+}  // namespace
+
+// ---- idle ----------------------------------------------------------------------------------------
+
+EnemyChargerIdleState::EnemyChargerIdleState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner)
+    : EnemyIdleState(fsm, owner, {owner->GetTuning().idleMin, owner->GetTuning().idleMax}) {
+  AddStateChangeCondition([this] { return PlayerStateNormal() && IdleOver(); }, E_CharacterState::RUN);
+}
+
+void EnemyChargerIdleState::OnEnter() {
+  EnemyIdleState::OnEnter();
+  Charger(m_Owner)->SetAttackGoActive(false);
+}
+
+void EnemyChargerIdleState::OnExit() {
+  EnemyIdleState::OnExit();
+  Charger(m_Owner)->SetAttackGoActive(true);
+}
+
+// ---- charge --------------------------------------------------------------------------------------
+
+EnemyChargerRunState::EnemyChargerRunState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner)
+    : EnemyRunStateBase(fsm, owner, "run"), m_charger(owner) {
+  RandomVelocity();
+  AddStateChangeCondition([this] { return m_waitOverFlg || !PlayerStateNormal(); }, E_CharacterState::IDLE);
+}
+
+void EnemyChargerRunState::RandomVelocity() {
+  const auto& t = m_charger->GetTuning();
+  SetMoveVelocity(vt::Random::Range(t.moveMin, t.moveMax));
+}
+
+float EnemyChargerRunState::DrawWait() const {
+  const auto& t = m_charger->GetTuning();
+  return vt::Random::Range(t.waitMin, t.waitMax);
+}
+
+void EnemyChargerRunState::OnEnter() {
+  EnemyRunStateBase::OnEnter();
+  FaceToPlayer();
+  m_waitOverFlg = false;
+  m_waitingFlg = false;
+  m_waitTimer = 0;
+  m_curWaitDuration = DrawWait();
+  m_charger->SetAttackGoActive(true);
+}
+
+void EnemyChargerRunState::LogicUpdate() {
+  if (!m_waitOverFlg) {
+    if (!IsFacingToPlayer()) {
+      // Past the knight (or the knight got past): a new wait with its own length.
+      if (!m_waitingFlg) {
+        m_waitingFlg = true;
+        m_waitTimer = 0;
+        m_curWaitDuration = DrawWait();
+      }
+      m_waitTimer += vt::Time::deltaTime();
+      if (m_waitTimer >= m_curWaitDuration) m_waitOverFlg = true;
+    } else {
+      m_waitingFlg = false;  // facing it again: that wait is abandoned
+    }
+  }
+  if (!m_Owner->KnockBackFlg() && PlayerStateNormal()) Move(false);
+}
+
+// ---- hurt and stun -------------------------------------------------------------------------------
+
+EnemyChargerHurtState::EnemyChargerHurtState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner)
+    : EnemyTimedHurtState(fsm, owner, owner->GetTuning().maxHurtDuration) {
+  AddStateChangeCondition([this] { return HurtOver(); }, E_CharacterState::RUN);
+}
+
+void EnemyChargerHurtState::OnEnter() {
+  EnemyTimedHurtState::OnEnter();
+  Charger(m_Owner)->SetAttackGoActive(false);
+}
+
+void EnemyChargerHurtState::OnExit() {
+  EnemyTimedHurtState::OnExit();
+  Charger(m_Owner)->SetAttackGoActive(true);
+}
+
+EnemyChargerStunState::EnemyChargerStunState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner)
+    : EnemyTimedStunState(fsm, owner, owner->GetTuning().minStunTime) {
+  AddStateChangeCondition([this] { return StunOver(); }, E_CharacterState::RUN);
+}
+
+void EnemyChargerStunState::OnEnter() {
+  EnemyTimedStunState::OnEnter();
+  Charger(m_Owner)->SetAttackGoActive(false);
+}
+
+void EnemyChargerStunState::OnExit() {
+  EnemyTimedStunState::OnExit();
+  Charger(m_Owner)->SetAttackGoActive(true);
+}
+
+// ---- death ---------------------------------------------------------------------------------------
+
+EnemyChargerDeadState::EnemyChargerDeadState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner, bool fade,
+                                             bool zeroWholeVelocity)
+    : EnemyDeadState(fsm, owner, fade, zeroWholeVelocity) {}
+
+void EnemyChargerDeadState::OnEnter() {
+  EnemyDeadState::OnEnter();
+  Charger(m_Owner)->SetAttackGoActive(false);
+}
+
+void EnemyChargerDeadState::OnExit() {
+  EnemyDeadState::OnExit();
+  Charger(m_Owner)->SetAttackGoActive(true);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The states of the charging kinds. Resting states switch the contact attack off on entry and
+// back on when they are left, so an idle, hurt, stunned or dying charger is harmless.
+#include "game/Enemies/EnemyChargerBase.h"
+#include "game/Enemies/EnemyStateTemplates.h"
+
+class EnemyChargerIdleState : public EnemyIdleState {
+ public:
+  EnemyChargerIdleState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
+  void OnEnter() override;
+  void OnExit() override;
+};
+
+// Charges the way it faced on entry and never turns by itself. Once it has had the knight behind
+// it for a drawn wait, the charge is over.
+class EnemyChargerRunState : public EnemyRunStateBase {
+ public:
+  EnemyChargerRunState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
+  void RandomVelocity();
+  void OnEnter() override;
+  void LogicUpdate() override;
+  void FirstEnterInit() override {}
+  bool WaitOver() const { return m_waitOverFlg; }
+
+ private:
+  float DrawWait() const;
+  EnemyChargerBase* m_charger;
+  bool m_waitOverFlg = false;
+  bool m_waitingFlg = false;
+  float m_waitTimer = 0;
+  float m_curWaitDuration = 0;
+};
+
+class EnemyChargerHurtState : public EnemyTimedHurtState {
+ public:
+  EnemyChargerHurtState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
+  void OnEnter() override;
+  void OnExit() override;
+};
+
+class EnemyChargerStunState : public EnemyTimedStunState {
+ public:
+  EnemyChargerStunState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
+  void OnEnter() override;
+  void OnExit() override;
+};
+
+class EnemyChargerDeadState : public EnemyDeadState {
+ public:
+  EnemyChargerDeadState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner, bool fade, bool zeroWholeVelocity);
+  void OnEnter() override;
+  void OnExit() override;
+};

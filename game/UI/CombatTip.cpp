@@ -1,0 +1,68 @@
+#include "game/UI/CombatTip.h"
+
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasSpace.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+void CombatTip::Awake() {
+  m_txt = gameObject().GetComponent<vt::Text>();
+  float w = vt::CanvasSpace::kReferenceWidth, h = vt::CanvasSpace::kReferenceHeight;
+  if (vt::Camera* cam = vt::Camera::main()) {
+    w = static_cast<float>(cam->pixelWidth());
+    h = static_cast<float>(cam->pixelHeight());
+  }
+  m_screenHalf = {w / 2, h / 2, 0};
+}
+
+void CombatTip::ResetTip() {
+  if (vt::Text* t = m_txt.Get()) vt::Tweens().KillAll(t, false);
+  if (auto* rt = gameObject().GetComponent<vt::RectTransform>()) vt::Tweens().KillAll(rt, false);
+}
+
+void CombatTip::Init(const std::string& _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction) {
+  // A tip taken while the HUD is hidden has not woken yet.
+  if (!m_txt) Awake();
+  vt::Text* txt = m_txt.Get();
+  if (!txt) {
+    if (_releaseAction) _releaseAction(this);
+    return;
+  }
+  vt::RectTransform& rt = txt->rectTransform();
+  // Screen pixels to canvas units: 1 when the screen is the reference canvas.
+  const float scale = m_screenHalf.y > 0 ? vt::CanvasSpace::kReferenceHeight / (2 * m_screenHalf.y) : 1;
+  const float a = vt::Random::Range(0.0f, c_jitter);
+  const float b = vt::Random::Range(0.0f, c_jitter);
+  const vt::Vec2 start{(_targetPos.x - m_screenHalf.x) * scale + c_offset.x + a,
+                       (_targetPos.y - m_screenHalf.y) * scale + c_offset.y + b};
+  rt.SetAnchoredPosition(start);
+
+  txt->SetText(_info);
+  txt->SetAlpha(1);
+  vt::ObjectRef<vt::Text> t(txt);
+  vt::Tweens()
+      .To([t] { return t ? t->alpha() : 0.0f; }, [t](float v) { if (t) t->SetAlpha(v); }, 0.0f, c_duration)
+      .SetEase(vt::Ease::Linear)
+      .SetUpdate(true)
+      .SetTarget(txt);
+
+  vt::ObjectRef<vt::RectTransform> r(&rt);
+  vt::ObjectRef<CombatTip> self(this);
+  vt::Tweens()
+      .To([r] { return r ? r->anchoredPosition().y : 0.0f; },
+          [r](float y) {
+            if (r) r->SetAnchoredPosition({r->anchoredPosition().x, y});
+          },
+          start.y + c_rise, c_duration)
+      .SetEase(vt::Ease::InQuart)
+      .SetUpdate(true)
+      .SetTarget(&rt)
+      .OnComplete([self, release = std::move(_releaseAction)] {
+        if (CombatTip* tip = self.Get(); tip && release) release(tip);
+      });
+}

@@ -1,0 +1,32 @@
+#pragma once
+// A pooled floating text over the battlefield (parries, perfect dashes, pickups, revives): it
+// appears above the event's screen point with a small jitter, drifts up and fades, then goes
+// back to its pool.
+#include <functional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace vt {
+class Text;
+}
+
+class CombatTip : public vt::Component {
+ public:
+  static constexpr vt::Vec3 c_offset{0, 150, 0};
+  static constexpr float c_jitter = 20;
+  static constexpr float c_duration = 1;
+  static constexpr float c_rise = 10;
+
+  vt::ObjectRef<vt::Text> m_txt;
+  // Half the screen in pixels; the tips' parent is centred on the screen.
+  vt::Vec3 m_screenHalf{};
+
+  void Awake() override;
+  // `_targetPos`: a screen point in pixels. `_releaseAction` runs with this tip when it is done.
+  void Init(const std::string& _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction);
+  // Stops the fade and the drift where they are.
+  void ResetTip();
+};

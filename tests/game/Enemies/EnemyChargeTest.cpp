@@ -1,0 +1,73 @@
+// The charging kinds: a charge through the knight strikes once per pass, however many frames the
+// bodies overlap; a parried soul dies, with the kill credited only when the counter emptied it.
+#include "EnemyFixture.h"
+
+#include "engine/physics/Rigidbody2D.h"
+#include "game/Enemies/Enemy_Easy_Soul.h"
+#include "game/Enemies/Enemy_Easy_Wolf.h"
+#include "game/GameFlow/GameManager.h"
+
+class EnemyChargeTest : public EnemyFixture {
+ protected:
+  std::vector<nlohmann::json> HurtsOfKnight() const { return Events("hurt", "target", knight->gameObject().name()); }
+  // Frames until `e` is at least `gap` past the knight on the side away from `from`, keeping the
+  // knight's hurt protection off so that every contact the charge makes would land.
+  int ChargePast(EnemyCharacterBase* e, float from, float gap) {
+    return Until(
+        [&] {
+          knight->ResetTempProtectFromHurtTimer();
+          const float d = e->Position().x - knight->Position().x;
+          return from > 0 ? d < -gap : d > gap;
+        },
+        400);
+  }
+};
+
+TEST_F(EnemyChargeTest, ChargingWolfStrikesOncePerPass) {
+  auto* wolf = Build<Enemy_Easy_Wolf>(E_EnemyType::Wolf, knight->Position().x + 7, 1);
+  ASSERT_NE(wolf, nullptr);
+  Frames(1);
+  ASSERT_EQ(wolf->CurrentStateId(), E_CharacterState::RUN);
+  EXPECT_EQ(wolf->FacingDir(), -1);  // turned to the knight on its first frame
+  ASSERT_GE(ChargePast(wolf, +1, 3), 0);
+  EXPECT_EQ(HurtsOfKnight().size(), 1u);
+  EXPECT_EQ(Events("hit", "attacker", wolf->gameObject().name()).size(), 1u);
+
+  // It overruns, rests with its bite off, turns and charges back: one more strike.
+  ASSERT_GE(Until([&] { return wolf->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
+  EXPECT_FALSE(wolf->AttackGoActive());
+  ASSERT_GE(Until([&] { return wolf->CurrentStateId() == E_CharacterState::RUN; }, 300), 0);
+  EXPECT_TRUE(wolf->AttackGoActive());
+  ASSERT_GE(ChargePast(wolf, -1, 3), 0);
+  EXPECT_EQ(HurtsOfKnight().size(), 2u);
+}
+
+TEST_F(EnemyChargeTest, ParriedSoulDiesAndIsCreditedOnlyWhenTheCounterKilledIt) {
+  struct Case { float hp; bool credited; } cases[] = {{1000, false}, {1, true}};
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(testing::Message() << "soul hp " << c.hp);
+    EnemyCharacterBase* soul = Spawn(E_EnemyType::Soul, knight->Position().x + 6, 1);
+    ASSERT_NE(soul, nullptr);
+    soul->AddMaxHp(c.hp - soul->RunTimeBasicData.maxHp);
+    ASSERT_EQ(soul->CurHP(), c.hp);
+    EXPECT_EQ(soul->GetMoveComponent()->Rig()->gravityScale(), 0);  // floats
+    const int kills = GameManager::Instance()->CurKills();
+    // Raise the shield so that the parry window (0.05 s to 0.25 s after it goes up) is open when
+    // the soul's bite first touches the knight's hurt box.
+    const float touch = 0.8f / 2 + 1.25f / 2;
+    ASSERT_GE(Until([&] {
+                const float v = std::fabs(soul->GetMoveComponent()->GetXVelocity());
+                return v > 0 && soul->Position().x - knight->Position().x < touch + v * (0.15f + 1.0f / 60);
+              }, 200), 0);
+    Do("press", "shield");
+    ASSERT_GE(Until([&] { return soul->CurrentStateId() == E_CharacterState::DEAD; }, 60), 0);
+    EXPECT_EQ(Events("parry", "attacker", soul->gameObject().name()).size(), 1u);
+    EXPECT_EQ(soul->GetMoveComponent()->Rig()->gravityScale(), Enemy_Easy_Soul::c_deadGravityScale);
+    EXPECT_EQ(GameManager::Instance()->CurKills() - kills, c.credited ? 1 : 0);
+    // Its death plays out and it goes back to its pool, floating again for its next life.
+    ASSERT_GE(Until([&] { return Pool(E_EnemyType::Soul)->InactiveCount() == 1; }, 120), 0);
+    EXPECT_EQ(soul->GetMoveComponent()->Rig()->gravityScale(), 0);
+    TearDown();
+  }
+}

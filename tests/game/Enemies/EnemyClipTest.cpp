@@ -1,0 +1,52 @@
+// The enemies' authored animations and tuning, read the way the game reads them: every swing
+// gives at least 0.35 s of wind-up before it strikes, and every attack entry has its swing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/ClipLibrary.h"
+#include "content/EnemyPrefabs.h"
+#include "engine/core/Assets.h"
+#include "game/Character/CharacterDataLoader.h"
+
+namespace {
+constexpr float kMinWindUp = 0.35f;
+
+void UseAssets() {
+  vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
+}
+}  // namespace
+
+TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
+  UseAssets();
+  ClipLibrary::Clear();
+  struct Kind { E_EnemyType type; size_t swings; } kinds[] = {
+      {E_EnemyType::Soul, 0}, {E_EnemyType::Wolf, 0}, {E_EnemyType::Skeleton, 3}, {E_EnemyType::Hat, 2}};
+  for (const auto& k : kinds) {
+    const std::string kind = EnemyPrefabs::KindName(k.type);
+    SCOPED_TRACE(kind);
+    std::string error;
+    auto controller = ClipLibrary::Controller(kind, error);
+    ASSERT_NE(controller, nullptr) << error;
+    CharacterData data;
+    ASSERT_TRUE(LoadCharacterData(kind, {}, data, error)) << error;
+    size_t swings = 0;
+    for (const auto& [state, clip] : controller->States()) {
+      if (state.rfind("attack_melee_", 0) != 0) continue;
+      ++swings;
+      SCOPED_TRACE(state);
+      std::vector<float> strikes;
+      for (const auto& e : clip->events())
+        if (e.stringParameter == "AttackActionTrigger") strikes.push_back(e.time);
+      ASSERT_EQ(strikes.size(), 1u);
+      EXPECT_GE(strikes[0], kMinWindUp);
+      EXPECT_LT(strikes[0], clip->length());
+      EXPECT_FALSE(clip->loop());  // the state leaves at the clip's end
+    }
+    EXPECT_EQ(swings, k.swings);
+    // A swing clip per attack entry for the swinging kinds; one contact entry for the chargers.
+    EXPECT_EQ(data.attackDataList.size(), k.swings ? k.swings : 1u);
+    for (const char* state : {"idle", "run", "dead"}) EXPECT_NE(controller->FindState(state), nullptr) << state;
+  }
+}
