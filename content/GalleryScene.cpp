@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "content/Prefabs.h"
+#include "content/UIPrefabs.h"
+#include "game/UI/DialogPanel.h"
+#include "game/UI/UIManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -25,9 +28,17 @@ class GalleryDirector : public vt::Component {
   vt::SpriteRenderer* flash = nullptr;
   vt::SpriteRenderer* dissolve = nullptr;
   vt::Text* caption = nullptr;
+  bool dialogShown = false;
 
   void Update() override {
     const float t = vt::Time::unscaledTime();
+    // After one round of the screen effects, the dialog of the game over the gallery.
+    if (!dialogShown && t > 4.2f) {
+      dialogShown = true;
+      if (auto* d = UIManager::Instance()->ShowPanel<DialogPanel>())
+        d->InitDialog("微光即将熄灭", "<color=#828282>仅有一次复活机会</color>", [] {}, [] {}, "终焉",
+                      "<color=#FBD26A>立即复活</color>", "<color=#828282>接受失败</color>", true);
+    }
     const float wave = 0.5f - 0.5f * std::cos(t * 3.0f);
     if (flash) flash->SetFloat("_HitEffectAmount", wave);
     if (dissolve) {
@@ -87,22 +98,26 @@ bool BuildGalleryScene(vt::Scene& scene, std::string& error) {
   vt::GameObject* camGo = scene.CreateGameObject("Main Camera");
   camGo->SetTag("MainCamera");
   auto* cam = camGo->AddComponent<vt::Camera>();
-  cam->SetOrthographicSize(11.0f);
+  cam->SetOrthographicSize(15.0f);
   cam->backgroundColor = vt::Color::Hex(0x231a36);
   vt::GameObject* volGo = scene.CreateGameObject("Global Volume");
   volGo->SetTag("GlobalVolumeSetting");
   auto* volume = volGo->AddComponent<vt::PostProcessVolume>();
   vt::GameObject* canvas = scene.CreateGameObject("Canvas");
   canvas->AddComponent<vt::Canvas>();
+  // The game's panels, for the dialog.
+  UIManager* ui = scene.CreateGameObject("UIManager")->AddComponent<UIManager>();
+  UIPrefabs::BuildCanvas(scene, ui);
+  ui->Init();
 
-  const float viewH = 22, viewW = viewH * 16 / 9;
+  const float viewH = 30, viewW = viewH * 16 / 9;
   auto toCanvas = [&](vt::Vec2 w) { return vt::Vec2{(w.x / viewW + 0.5f) * 1920, (w.y / viewH + 0.5f) * 1080}; };
 
   std::vector<std::string> names = vt::SpriteLibrary::AnimationNames();
   std::sort(names.begin(), names.end());
-  const int columns = 11;
-  const float cellW = viewW / columns, cellH = 3.3f;
-  const float top = viewH / 2 - 1.6f;
+  const int columns = 14;
+  const float cellW = viewW / columns, cellH = 3.45f;
+  const float top = viewH / 2 - 2.3f;
   int i = 0;
   for (const std::string& name : names) {
     const vt::AtlasAnimation* a = vt::SpriteLibrary::FindAnimation(name);
@@ -117,7 +132,7 @@ bool BuildGalleryScene(vt::Scene& scene, std::string& error) {
     auto* r = go->AddComponent<vt::SpriteRenderer>(a->frames[0].frame);
     r->SetSortingLayerName("Character");
     go->AddComponent<vt::Animator>(LoopOf(*a))->Play("play");
-    Label(scene, canvas, name, toCanvas({feet.x, feet.y - 0.1f}), 20);
+    Label(scene, canvas, name, toCanvas({feet.x, feet.y - 0.1f}), 16, 260);
   }
 
   // Sprite effects: a hit flash and a dissolve on the knight, a looping particle fountain.

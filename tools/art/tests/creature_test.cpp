@@ -100,7 +100,7 @@ TEST(PointLimb, EndLengthPutsTheTipOfTheEndBoneOnTheTarget) {
     for (auto target : {std::vector<double>{-20, -5, -14}, {10, -5, 30}, {0, -20, 80}}) {
         Pose p = rig.restPose();
         p["leg"] = target;
-        const auto& paw = rig.solve(p)[rig.boneIndex("paw")];
+        const cairo_matrix_t paw = rig.solve(p)[rig.boneIndex("paw")];  // a copy: solve returns a temporary
         const Vec2 tip = apply(paw, {0, 19});
         EXPECT_NEAR(tip.x, target[0], 0.05);
         EXPECT_NEAR(tip.y, target[1], 0.05);
