@@ -199,12 +199,15 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
 vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error) {
   auto data = Data("scarecrow", {0, 0, 0, 0, 0, 1, 2}, error);
   if (!data) return nullptr;
+  auto controller = ClipLibrary::Controller("scarecrow", error);
+  if (!controller) return nullptr;
   vt::GameObject* go = scene.CreateGameObject("Scarecrow");
   go->SetLayer(Layer("Enemy"));
   go->transform().SetPosition({x, kGroundY, 0});
   go->transform().SetLocalScale({-1, 1, 1});  // faces the middle of the arena
   CharacterBody(scene, go, {1.2f, 2.6f}, {1.3f, 2.6f}, 0.55f);
   Sprite(go, "scarecrow/idle/0", "Character", 10);
+  go->AddComponent<vt::Animator>(controller);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
   auto* audio = go->AddComponent<AudioComponent>();

@@ -2,6 +2,8 @@
 
 #include "game/Character/CollisionCheckComponent.h"
 #include "game/Character/MoveComponent.h"
+#include "game/Character/RenderComponent.h"
+#include "engine/anim/Animator.h"
 
 const std::set<E_Gruop>& TestScarecrow::EnemyGroup() const {
   static const std::set<E_Gruop> s = {E_Gruop::Player};
@@ -19,6 +21,17 @@ void TestScarecrow::InitState() {
   f->AddState(E_CharacterState::INAIR, std::make_shared<TestScarecrow_InAirState>(f, this));
 }
 
+namespace {
+vt::Animator* AnimOf(const CharacterBase* c) {
+  RenderComponent* r = c->GetRenderComponent();
+  return r ? r->Anim() : nullptr;
+}
+}  // namespace
+
+void TestScarecrow::HurtAction(bool) {
+  if (vt::Animator* a = AnimOf(this)) a->Play("hit");
+}
+
 void TestScarecrow::ToStartState() {
   if (m_fsm) m_fsm->StartState(E_CharacterState::IDLE);
 }
@@ -31,10 +44,14 @@ TestScarecrow_IdleState::TestScarecrow_IdleState(FSM<E_CharacterState>* fsm, Cha
 void TestScarecrow_IdleState::OnEnter() {
   CharacterStateBase::OnEnter();
   m_moveComponent->ResetXVelocityToZero();
+  if (vt::Animator* a = AnimOf(m_Owner)) a->Play("idle");
 }
 
 void TestScarecrow_IdleState::LogicUpdate() {
   if (!m_Owner->KnockBackFlg()) m_moveComponent->ResetXVelocityToZero();
+  // Back to the sway once the rock of a blow has settled.
+  vt::Animator* a = AnimOf(m_Owner);
+  if (a && a->CurrentStateName() != "idle" && !a->IsPlaying()) a->Play("idle");
 }
 
 void TestScarecrow_IdleState::PhysicsUpdate() {

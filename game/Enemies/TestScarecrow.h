@@ -13,6 +13,8 @@ class TestScarecrow : public EnemyCharacterBase {
   void InitState() override;
   void ToStartState() override;
   vt::Rect GetCurAttackDataRect() const override { return {0, 0, 0, 0}; }
+  // It never leaves idle: a blow only rocks it on its post.
+  void HurtAction(bool _isShieldSuc) override;
 };
 
 class TestScarecrow_IdleState : public CharacterStateBase {

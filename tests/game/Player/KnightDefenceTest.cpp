@@ -50,8 +50,12 @@ TEST_F(KnightFixture, GuardArcBlocksInFrontOnlyFacingEitherWay) {
     const float hp = knight->CurHP();
     EXPECT_EQ(Strike(scarecrow, knight, 20), c.want) << c.facing << " " << c.dx << " state " << ToString(KnightState())
                                                   << " action " << ToString(knight->CurCharacterActionState);
-    if (c.want == Outcome::Blocked) EXPECT_EQ(hp, knight->CurHP());  // a full block
-    if (c.want == Outcome::Hurt) EXPECT_NEAR(hp - knight->CurHP(), 17, 1e-3);
+    if (c.want == Outcome::Blocked) {
+      EXPECT_EQ(hp, knight->CurHP());  // a full block
+    }
+    if (c.want == Outcome::Hurt) {
+      EXPECT_NEAR(hp - knight->CurHP(), 17, 1e-3);
+    }
     knight->AddCurHp(100);
   }
 }
@@ -82,8 +86,12 @@ TEST_F(KnightFixture, ParryOnlyInsideTheShieldClipsWindow) {
   EXPECT_GE(last, 14);
   EXPECT_LE(last, 16);
   for (auto& [k, o] : seen) {
-    if (k >= first && k <= last) EXPECT_EQ(o, Outcome::Parried) << k;
-    if (k > last) EXPECT_EQ(o, Outcome::Blocked) << k;  // too late: blocked, not parried
+    if (k >= first && k <= last) {
+      EXPECT_EQ(o, Outcome::Parried) << k;
+    }
+    if (k > last) {
+      EXPECT_EQ(o, Outcome::Blocked) << k;  // too late: blocked, not parried
+    }
   }
 }
 

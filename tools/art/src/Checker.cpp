@@ -65,6 +65,8 @@ const std::vector<KindRule>& kindRules() {
          0.6, 0.3, {}},
         {"chick", {{"run", true}, {"hurt", false}, {"stun", true}}, 0, 0, {}},
         {"dragon", {{"run", true}, {"hurt", false}, {"stun", true}}, 0, 0, {}},
+        // the training dummy only sways and takes blows
+        {"scarecrow", {{"idle", true}, {"hit", false}}, 0, 0, {}},
     };
     return rules;
 }

@@ -253,6 +253,7 @@ TEST_F(CreatureDir, CheckerHoldsEachKindToTheClipsAndTimingItsStatesNeed) {
     const nlohmann::json mage = nlohmann::json::parse(R"({
       "idle": {"loop": true}, "walk": {"loop": true}, "run": {"loop": true}, "stun": {"loop": true}, "hurt": {}, "dead": {},
       "attack_melee_0": {"len": 0.8, "marks": {"strike": 0.4}}, "attack_range": {"len": 1.0, "marks": {"strike": 0.55}}})");
+    const nlohmann::json scarecrow = nlohmann::json::parse(R"({"idle": {"loop": true}, "hit": {}})");
     struct Case {
         const char* atlas;
         const char* expect;  // empty: the atlas is good
@@ -275,13 +276,20 @@ TEST_F(CreatureDir, CheckerHoldsEachKindToTheClipsAndTimingItsStatesNeed) {
         {"mage", "before the 0.5", [](nlohmann::json& c) { c["attack_range"]["marks"]["strike"] = 0.4; }},
         {"eye", "lacks its 'blast_end' mark", [](nlohmann::json& c) { c["dead"]["marks"].erase("blast_end"); }},
         // a kind the checker does not know still needs strike marks, but nothing else
-        {"scarecrow", "no 'strike' mark", [](nlohmann::json& c) { c["attack_melee_0"]["marks"].erase("strike"); }},
+        {"crate", "no 'strike' mark", [](nlohmann::json& c) { c["attack_melee_0"]["marks"].erase("strike"); }},
+        {"scarecrow", "", [](nlohmann::json&) {}},
+        {"scarecrow", "lacks animation scarecrow/hit", [](nlohmann::json& c) { c.erase("hit"); }},
+        {"scarecrow", "scarecrow/hit must not loop", [](nlohmann::json& c) { c["hit"]["loop"] = true; }},
     };
     for (auto& c : cases) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::string kind = c.atlas;
-        nlohmann::json clips = kind == "soul" ? soul : kind == "eye" ? eye : kind == "mage" ? mage : skeleton;
+        nlohmann::json clips = kind == "soul"        ? soul
+                               : kind == "eye"       ? eye
+                               : kind == "mage"      ? mage
+                               : kind == "scarecrow" ? scarecrow
+                                                     : skeleton;
         c.edit(clips);
         writeKindAtlas(dir, c.atlas, clips);
         auto problems = checkAtlasDir(dir.string());
