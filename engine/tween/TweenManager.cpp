@@ -667,60 +667,35 @@ void TweenManager::Update(float scaledDt, float unscaledDt) {
 // ---------------------------------------------------------------------------------------------
 // Filtered operations
 
-int TweenManager::KillAll(const void* target, bool complete) {
+template <class Match>
+int TweenManager::KillWhere(bool complete, Match match) {
   Busy busy(*this);
   int count = 0;
   const std::size_t n = active_.size();
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t index = active_[k];
     const TweenRecord& r = Rec(index);
-    if (r.life != TweenLife::Alive || r.parent != kNoTween || r.killing || r.target != target) continue;
+    if (r.life != TweenLife::Alive || r.parent != kNoTween || r.killing || !match(r)) continue;
     KillRecord(index, complete);
     ++count;
   }
   return count;
+}
+
+int TweenManager::KillAll(const void* target, bool complete) {
+  return KillWhere(complete, [target](const TweenRecord& r) { return r.target == target; });
 }
 
 int TweenManager::KillAll() {
-  Busy busy(*this);
-  int count = 0;
-  const std::size_t n = active_.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t index = active_[k];
-    const TweenRecord& r = Rec(index);
-    if (r.life != TweenLife::Alive || r.parent != kNoTween || r.killing) continue;
-    KillRecord(index, false);
-    ++count;
-  }
-  return count;
+  return KillWhere(false, [](const TweenRecord&) { return true; });
 }
 
 int TweenManager::KillById(int id, bool complete) {
-  Busy busy(*this);
-  int count = 0;
-  const std::size_t n = active_.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t index = active_[k];
-    const TweenRecord& r = Rec(index);
-    if (r.life != TweenLife::Alive || r.parent != kNoTween || r.killing || !r.hasIntId || r.intId != id) continue;
-    KillRecord(index, complete);
-    ++count;
-  }
-  return count;
+  return KillWhere(complete, [id](const TweenRecord& r) { return r.hasIntId && r.intId == id; });
 }
 
 int TweenManager::KillById(std::string_view id, bool complete) {
-  Busy busy(*this);
-  int count = 0;
-  const std::size_t n = active_.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t index = active_[k];
-    const TweenRecord& r = Rec(index);
-    if (r.life != TweenLife::Alive || r.parent != kNoTween || r.killing || !r.hasStrId || r.strId != id) continue;
-    KillRecord(index, complete);
-    ++count;
-  }
-  return count;
+  return KillWhere(complete, [id](const TweenRecord& r) { return r.hasStrId && r.strId == id; });
 }
 
 int TweenManager::CompleteAll(const void* target) {

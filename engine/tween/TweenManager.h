@@ -185,6 +185,9 @@ class TweenManager {
 
   // Control.
   void KillRecord(std::uint32_t index, bool complete);
+  // Kills the live root tweens `match` accepts; returns how many.
+  template <class Match>
+  int KillWhere(bool complete, Match match);
   void KillChildren(std::uint32_t seq);
   void CompleteRecord(std::uint32_t index);
   void CompleteAndMaybeKill(std::uint32_t index);
