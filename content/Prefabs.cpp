@@ -154,6 +154,16 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   return arena;
 }
 
+namespace {
+// A soft dark ellipse on the ground; `feetY` is the feet's height relative to the origin.
+void DropShadow(vt::Scene& scene, vt::GameObject* go, float feetY, float width) {
+  vt::GameObject* shadow = scene.CreateGameObject("Shadow", go);
+  shadow->transform().SetLocalPosition({0, feetY + 0.02f, 0});
+  shadow->transform().SetLocalScale({width, width * 0.16f, 1});
+  Sprite(shadow, "fx/soft_particle", "Character", 0)->SetColor({0, 0, 0, 1});
+}
+}  // namespace
+
 vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   auto data = Data("knight", {4, 1, 5, 6, 6, 4, 5}, error);
   if (!data) return nullptr;
@@ -174,11 +184,7 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
                    "player_land", "player_run", "holdparry", "shieldparry", "stun", "heal", "hitshield"};
   go->AddComponent<vt::ImpulseSource>();
 
-  vt::GameObject* shadow = scene.CreateGameObject("Shadow", go);  // the drop shadow under the feet
-  shadow->transform().SetLocalPosition({0, -kKnightHalfHeight + 0.02f, 0});
-  shadow->transform().SetLocalScale({3.4f, 0.55f, 1});
-  auto* shadowSprite = Sprite(shadow, "fx/soft_particle", "Character", 0);
-  shadowSprite->SetColor({0, 0, 0, 1});
+  DropShadow(scene, go, -kKnightHalfHeight, 3.4f);
   scene.CreateGameObject("CameraTarget", go);
 
   auto* knight = go->AddComponent<Knight_Girls>();
@@ -207,6 +213,7 @@ vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error) {
   go->transform().SetLocalScale({-1, 1, 1});  // faces the middle of the arena
   CharacterBody(scene, go, {1.2f, 2.6f}, {1.3f, 2.6f}, 0.55f);
   Sprite(go, "scarecrow/idle/0", "Character", 10);
+  DropShadow(scene, go, 0, 2.4f);
   go->AddComponent<vt::Animator>(controller);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
