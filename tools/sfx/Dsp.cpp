@@ -148,22 +148,34 @@ double ShortTermLoudness(const Mono& buf) {
   return std::sqrt(best / static_cast<double>(win));
 }
 
+namespace {
+// A struck sound's level, sample by sample: a sine-squared rise over `na` samples, then an
+// exponential fall with time constant `decay` seconds. Call Next with i = 0, 1, 2...
+struct StrikeEnvelope {
+  StrikeEnvelope(size_t na, double decay) : na(na), fall(std::exp(-1.0 / (decay * kSampleRate))) {}
+  double Next(size_t i) {
+    if (i < na) {
+      double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
+      return s * s;
+    }
+    double e = env;
+    env *= fall;
+    return e;
+  }
+  size_t na;
+  double fall, env = 1.0;
+};
+}  // namespace
+
 void AddThump(Mono& out, double at, double f0, double f1, double glide, double decay, double gain,
               double attack) {
   size_t start = Frames(at), n = Frames(attack + decay * 7.0), na = Frames(attack);
   EnsureFrames(out, start + n);
-  double phase = 0.0, env = 1.0, sweep = f0 - f1;
-  const double fall = std::exp(-1.0 / (decay * kSampleRate)), glideFall = std::exp(-1.0 / (glide * kSampleRate));
+  StrikeEnvelope env(na, decay);
+  double phase = 0.0, sweep = f0 - f1;
+  const double glideFall = std::exp(-1.0 / (glide * kSampleRate));
   for (size_t i = 0; i < n; ++i) {
-    double e;
-    if (i < na) {
-      double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
-      e = s * s;
-    } else {
-      e = env;
-      env *= fall;
-    }
-    out[start + i] += static_cast<float>(Sine(phase) * e * gain);
+    out[start + i] += static_cast<float>(Sine(phase) * env.Next(i) * gain);
     Advance(phase, f1 + sweep);
     sweep *= glideFall;
   }
@@ -178,18 +190,11 @@ void AddPartials(Mono& out, double at, std::span<const Partial> partials, double
     size_t n = Frames(attack + p.decay * 7.0);
     EnsureFrames(out, start + n);
     size_t na = Frames(attack);
-    double phase = rng.Uniform(), env = 1.0;
-    const double w = f / kSampleRate, fall = std::exp(-1.0 / (p.decay * kSampleRate)), g = p.gain * gain;
+    StrikeEnvelope env(na, p.decay);
+    double phase = rng.Uniform();
+    const double w = f / kSampleRate, g = p.gain * gain;
     for (size_t i = 0; i < n; ++i) {
-      double e;
-      if (i < na) {
-        double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
-        e = s * s;
-      } else {
-        e = env;
-        env *= fall;
-      }
-      out[start + i] += static_cast<float>(Sine(phase) * e * g);
+      out[start + i] += static_cast<float>(Sine(phase) * env.Next(i) * g);
       phase += w;
       if (phase >= 1.0) phase -= 1.0;
     }
@@ -216,17 +221,9 @@ void AddNoiseHit(Mono& out, double at, char mode, double cutoff, double q, doubl
   Svf f(cutoff, q);
   size_t start = Frames(at), len = Frames(attack + decay * 7.0), na = Frames(attack);
   EnsureFrames(out, start + len);
-  double env = 1.0;
-  const double fall = std::exp(-1.0 / (decay * kSampleRate));
+  StrikeEnvelope env(na, decay);
   for (size_t i = 0; i < len; ++i) {
-    double e;
-    if (i < na) {
-      double s = std::sin(0.5 * kPi * static_cast<double>(i) / static_cast<double>(na));
-      e = s * s;
-    } else {
-      e = env;
-      env *= fall;
-    }
+    const double e = env.Next(i);
     double n = rng.Bipolar();
     double y = mode == 'l' ? f.Low(n) : mode == 'h' ? f.High(n) : f.Band(n);
     out[start + i] += static_cast<float>(y * e * gain);
