@@ -1,16 +1,47 @@
 #include "game/GameFlow/GameManager.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
+#include "game/Effects/CrowMgr.h"
 #include "game/Foundation/EventLog.h"
+#include "game/GameFlow/AudioMgr.h"
+#include "game/GameFlow/CameraMgr.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameStateMgr.h"
+#include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/GameFlow/TimeMgr.h"
+#include "game/Player/Knight_Girls.h"
+#include "game/Services/TapTapMgr.h"
+#include "game/UI/DialogPanel.h"
+#include "game/UI/EndPanel.h"
+#include "game/UI/GamePanel.h"
+#include "game/UI/MaskPanel.h"
+#include "game/UI/StartPanel.h"
+#include "game/UI/UIManager.h"
 
 namespace {
 bool Guiding() {
   NoviceGuideMgr* g = NoviceGuideMgr::Instance();
   return g && g->IsNoviceGuiding();
+}
+
+constexpr const char* kBgm = "gamescene_bgm";
+
+void ReplayBgm() {
+  if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer()) bgm->ReplayBG(kBgm, 1, true, 0);
+}
+
+void PlayJingle(const char* name) {
+  if (AudioComponent* m = AudioMgr::Instance()->MusicPlayer()) m->PlayMusic(name, 1, false, 0);
+}
+
+void Record(const char* what) {
+  if (EventLog::Enabled()) EventLog::Record(what, {});
 }
 }  // namespace
 
@@ -36,6 +67,102 @@ void GameManager::Init() {
   SetCurKills(0);
   SetCurScore(0);
   m_curTime = 0;
+  ResetPlayerPos();
+}
+
+Knight_Girls* GameManager::KnightGirls() {
+  if (!m_knight) {
+    if (vt::Transform* tf = PlayerTf()) m_knight = tf->gameObject().GetComponentInChildren<Knight_Girls>(true);
+  }
+  return m_knight.Get();
+}
+
+vt::Transform* GameManager::PlayerTf() {
+  if (!m_player) m_player = scene().FindWithTag("Player");
+  vt::GameObject* go = m_player.Get();
+  return go ? &go->transform() : nullptr;
+}
+
+void GameManager::ResetEffect() {
+  if (CameraMgr* c = CameraMgr::Instance()) c->ResetCamera();
+  if (PostProcessEffectMgr* p = PostProcessEffectMgr::Instance()) p->ResetProcessEffect();
+  if (InputMgr* i = InputMgr::Instance()) i->ResetInput();
+  if (TimeMgr* t = TimeMgr::Instance()) t->ResetTimeMgr();
+}
+
+void GameManager::ResetEnemys() {
+  if (EnemyCreateMgr* e = EnemyCreateMgr::Instance()) e->ResetEnemyAndThird();
+}
+
+void GameManager::ResetPlayerState() {
+  if (Knight_Girls* k = KnightGirls()) {
+    k->ResetCharacter();
+    k->ToStartState();
+  }
+}
+
+void GameManager::ResetPlayerPos() {
+  if (vt::Transform* tf = PlayerTf()) {
+    const vt::Vec3 p = tf->position();
+    tf->SetPosition({c_playerStartXPos, c_playerStartYPos, p.z});
+  }
+}
+
+void GameManager::PrepareGame() {
+  ++m_runSerial;
+  Record("prepareGame");
+  Init();
+  ResetEffect();
+  ResetEnemys();
+  ResetPlayerState();
+  UIManager* ui = UIManager::Instance();
+  ui->HideAllPanel();
+  ui->ShowPanel<StartPanel>();
+  GameStateMgr::Instance()->PrepareGame();
+  NoviceGuideMgr::Instance()->ResetNoviceGuide();
+  if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer(); bgm && bgm->IsExitMusic(kBgm)) bgm->ReplayBG(kBgm, 1, true, 0);
+}
+
+void GameManager::StartGame() {
+  ++m_runSerial;
+  Record("startGame");
+  UIManager* ui = UIManager::Instance();
+  ui->HideAllPanel();
+  ui->ShowPanel<GamePanel>();
+  GameStateMgr::Instance()->StartGame();
+  OnGameStartOrRestart();
+  ReplayBgm();
+  PlayJingle("game_start");
+  Init();
+}
+
+void GameManager::ResetGame() {
+  ++m_runSerial;
+  Record("resetGame");
+  Init();
+  ResetEffect();
+  ResetEnemys();
+  ResetPlayerState();
+  UIManager* ui = UIManager::Instance();
+  ui->HideAllPanel();
+  ui->ShowPanel<GamePanel>();
+  GameStateMgr::Instance()->StartGame();
+  OnGameStartOrRestart();
+  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow();
+  NoviceGuideMgr::Instance()->ResetNoviceGuide();
+  ReplayBgm();
+  PlayJingle("game_start");
+  // Nothing to collect: the previous run's objects went back to their pools or were destroyed.
+}
+
+void GameManager::PauseGame() {
+  GameStateMgr::Instance()->PauseGame();
+  TimeMgr::Instance()->Pause();
+}
+
+void GameManager::UnPauseGame() {
+  GameStateMgr::Instance()->UnPauseGame();
+  TimeMgr::Instance()->UnPause();
 }
 
 void GameManager::Update() {
@@ -54,14 +181,66 @@ void GameManager::AddKillEnemyScore(E_EnemyType type) {
 void GameManager::AdOrEndGame() {
   ++m_knightDeadCount;
   if (EventLog::Enabled()) EventLog::Record("adOrEndGame", {{"deaths", m_knightDeadCount}});
-  // The revive offer and the end panel arrive with the run screens; until then a death ends the run.
-  EndGame();
+  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow();
+  vt::Haptics::PlayPreset(vt::HapticPreset::LightImpact);
+  if (GameStateMgr::Instance()->IsRevive()) {
+    EndGame();
+    return;
+  }
+  DialogPanel* dialog = UIManager::Instance()->ShowPanel<DialogPanel>();
+  if (!dialog) {
+    EndGame();
+    return;
+  }
+  const uint64_t run = m_runSerial;
+  dialog->InitDialog(c_reviveMainMsg, c_reviveOtherMsg, [this, run] { AcceptRevive(run); },
+                     [this, run] {
+                       if (run == m_runSerial) EndGame();
+                     },
+                     c_reviveTitle, c_reviveSureStr, c_reviveCancelStr, true);
+}
+
+void GameManager::AcceptRevive(uint64_t run) {
+  if (run != m_runSerial) return;
+  Record("reviveAccepted");
+  UIManager* ui = UIManager::Instance();
+  ui->ShowPanel<MaskPanel>();
+  TapTapMgr::Instance()->LoadAndPlayRewardVideoAd(
+      [this, run](const std::string& m) {
+        // A run left or restarted while the ad was pending has nothing to end any more.
+        if (run != m_runSerial) return;
+        if (EventLog::Enabled()) EventLog::Record("reviveFailed", {{"message", m}});
+        UIManager* u = UIManager::Instance();
+        if (DialogPanel* d = u->ShowPanel<DialogPanel>()) {
+          d->InitDialog(std::string(c_adFailPrefix) + m + c_adFailSuffix, "", [this, run] {
+            if (run == m_runSerial) EndGame();
+          });
+        } else {
+          EndGame();
+        }
+        u->HidePanel<MaskPanel>();
+      },
+      [this, run](const std::string&) {
+        if (run != m_runSerial || GameStateMgr::Instance()->CurGameState() == E_GameState::End) return;
+        Record("revived");
+        UIManager* u = UIManager::Instance();
+        u->HidePanel<MaskPanel>();
+        u->ShowPanel<GamePanel>();
+        if (Knight_Girls* k = KnightGirls()) k->Revive();
+        PlayJingle("game_start");
+        GameStateMgr::Instance()->SetIsRevive(true);
+      });
 }
 
 void GameManager::EndGame() {
+  Record("endGame");
   GameStateMgr::Instance()->EndGame();
   SetBestPhase(EnemyCreateMgr::Instance()->CurPhase());
   SetBestScore(m_curScore);
   SetBestKill(m_curKills);
   SetBestTime(static_cast<int>(m_curTime));  // whole seconds, toward zero
+  PlayJingle("game_end");
+  UIManager* ui = UIManager::Instance();
+  ui->HideAllPanel();
+  ui->ShowPanel<EndPanel>();
 }

@@ -1,11 +1,19 @@
 #pragma once
 // Runs one play-through: score, kills and time of the run, and the transitions between runs.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/MonoSingleTon.h"
+
+class Knight_Girls;
+namespace vt {
+class GameObject;
+class Transform;
+}
 
 class GameManager : public MonoSingleTon<GameManager> {
  public:
@@ -14,12 +22,21 @@ class GameManager : public MonoSingleTon<GameManager> {
   static constexpr int c_holdParrySucScore = 15;
   static constexpr int c_parrySucScore = 25;
   static constexpr int c_perfectDashSucScore = 30;
+  static constexpr const char* c_reviveTitle = "终焉";
+  static constexpr const char* c_reviveMainMsg = "微光即将熄灭";
+  static constexpr const char* c_reviveOtherMsg = "<color=#828282>仅有一次复活机会</color>";
+  static constexpr const char* c_reviveSureStr = "<color=#FBD26A>立即复活</color>";
+  static constexpr const char* c_reviveCancelStr = "<color=#828282>接受失败</color>";
+  static constexpr const char* c_adFailPrefix = "加载失败";
+  static constexpr const char* c_adFailSuffix = ",请检查网络连接";
 
   vt::Event<> OnUpdateDataEvent;
   vt::Event<> OnGameStartOrRestart;
   vt::Event<vt::Vec3> OnParrySuc;
   vt::Event<vt::Vec3> OnHoldParrySuc;
   vt::Event<vt::Vec3> OnPerfectDashSuc;
+  // A pickup took effect, or the knight revived: where, and the text to float there.
+  vt::Event<vt::Vec3, std::string> OnUseProp;
 
   int CurKills() const { return m_curKills; }
   void SetCurKills(int v);
@@ -66,6 +83,18 @@ class GameManager : public MonoSingleTon<GameManager> {
   void Awake() override;
   void Update() override;
   void Init();
+  // Back to the title screen from anywhere.
+  void PrepareGame();
+  // From the title screen into a run.
+  void StartGame();
+  // Play again: the world reset, then a new run.
+  void ResetGame();
+  // The in-game menu opened during a run / closed while paused.
+  void PauseGame();
+  void UnPauseGame();
+  // The knight, found by the "Player" tag on first use; null without one.
+  Knight_Girls* KnightGirls();
+  vt::Transform* PlayerTf();
   void ParrySuc() { SetCurScore(m_curScore + c_parrySucScore); }
   void HoldParrySuc() { SetCurScore(m_curScore + c_holdParrySucScore); }
   void PrefectDashSuc() { SetCurScore(m_curScore + c_perfectDashSucScore); }
@@ -75,8 +104,19 @@ class GameManager : public MonoSingleTon<GameManager> {
   void EndGame();
 
  private:
+  void ResetEffect();
+  void ResetEnemys();
+  void ResetPlayerState();
+  void ResetPlayerPos();
+  void AcceptRevive(uint64_t run);
+
   int m_curKills = 0;
   int m_curScore = 0;
   float m_curTime = 0;
   int m_knightDeadCount = 0;
+  // Bumped by every start, restart and return to the title: answers that arrive for an older
+  // run (a late ad result, a dialog left open) are ignored.
+  uint64_t m_runSerial = 0;
+  vt::ObjectRef<vt::GameObject> m_player;
+  vt::ObjectRef<Knight_Girls> m_knight;
 };

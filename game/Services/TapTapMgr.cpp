@@ -39,3 +39,17 @@ void TapTapMgr::CheckTapTapLoginState(std::function<void(bool)> _callback) {
     vt::MainThreadQueue::Post([q, loggedIn] { q->Settle(loggedIn); });
   });
 }
+
+void TapTapMgr::TapTapLoginFunc(std::function<void(bool)> _isSuc) {
+  if (_isSuc) _isSuc(true);
+}
+
+void TapTapMgr::OpenTapTapReview() {}
+
+void TapTapMgr::TapTapLogout() {}
+
+void TapTapMgr::LoadAndPlayRewardVideoAd(std::function<void(const std::string&)> _onFail,
+                                         std::function<void(const std::string&)> _onSuc) {
+  (void)_onFail;
+  if (_onSuc) _onSuc("广告播放成功!");
+}

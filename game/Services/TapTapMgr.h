@@ -2,6 +2,7 @@
 // Account login, review prompt and rewarded ads through the platform adapter.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "game/Foundation/MonoSingleTon.h"
 #include "game/Services/ITapTapAdapter.h"
@@ -18,6 +19,14 @@ class TapTapMgr : public MonoSingleTon<TapTapMgr> {
   // Asks whether a player is logged in; the answer arrives on the main thread, exactly once,
   // false on failure or when the time limit passes.
   void CheckTapTapLoginState(std::function<void(bool)> _callback);
+  // Logs a player in; the completion receives whether it worked (false on cancel or error).
+  void TapTapLoginFunc(std::function<void(bool)> _isSuc);
+  void OpenTapTapReview();
+  void TapTapLogout();
+  // Loads and plays one rewarded video. Exactly one of the two actions runs, on the main thread,
+  // with a message text.
+  void LoadAndPlayRewardVideoAd(std::function<void(const std::string&)> _onFail,
+                                std::function<void(const std::string&)> _onSuc);
 
  private:
   std::shared_ptr<ITapTapAdapter> m_adapter;

@@ -1,0 +1,5 @@
+#pragma once
+#include "game/UI/BasePanel.h"
+
+// Volumes and the display and haptics switches.
+class SettingPanel : public BasePanel {};
