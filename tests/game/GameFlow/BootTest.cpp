@@ -44,7 +44,11 @@ struct SilentAdapter : ITapTapAdapter {
 }  // namespace
 
 TEST_F(BootTest, ManagersInitialiseInTheFixedOrderThenWaitMusicAndLoginPanel) {
-  BuildGameScene(scene);
+  auto adapter = std::make_shared<DesktopTapTapAdapter>();
+  adapter->loggedIn = false;
+  GameSceneOptions opts;
+  opts.tapTap = adapter;
+  BuildGameScene(scene, opts);
   Main* main = scene.FindObjectOfType<Main>();
   ASSERT_NE(main, nullptr);
   const std::vector<std::string> managers = {
