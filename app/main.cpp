@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   app.add_option("--spawn", spawns, "Place a character: KIND:X (repeatable)");
   app.add_option("--input", inputFile, "Scripted input timeline (FRAME COMMAND ARGS per line)")->check(CLI::ExistingFile);
   app.add_option("--data-dir", dataDir, "Where settings and records are kept (default: the XDG data directory)");
-  std::string eventsFile;
+  std::string eventsFile, settingsFile;
+  app.add_option("--settings", settingsFile, "Platform settings: service ids and keys, the desktop stand-in's answers")
+      ->check(CLI::ExistingFile);
   app.add_option("--events", eventsFile, "Write what happens (hits, states, sounds...) as JSON lines to FILE");
   app.add_option("--dump-state", dumpState, "Write the game state as JSON to FILE at exit");
   app.add_option("--dump-at", dumpAt, "Write the game state at a frame: FRAME:FILE (repeatable)");
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   options.seed = seed;
   options.scene = scene;
   options.dataDir = dataDir;
+  options.settingsFile = settingsFile;
   for (const auto& s : spawns) {
     auto colon = s.find(':');
     float x = 0;

@@ -39,7 +39,11 @@
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/Main.h"
 #include "game/GameFlow/PlayerPrefs.h"
+#include "game/UI/MenuPanel.h"
 #include "game/UI/UIManager.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/GameFlow/GameManager.h"
+#include "game/Foundation/EventLog.h"
 
 #ifndef VANTOREL_SOURCE_DIR
 #define VANTOREL_SOURCE_DIR "."
@@ -82,8 +86,9 @@ void GameRuntime::DefineLayers() {
 }
 
 bool GameRuntime::Start(std::string& error) {
-  if (m_options.scene != "start" && m_options.scene != "training" && m_options.scene != "gallery") {
-    error = "scene '" + m_options.scene + "' is not available in this build (try start, training or gallery)";
+  if (m_options.scene != "start" && m_options.scene != "training" && m_options.scene != "arena" &&
+      m_options.scene != "gallery") {
+    error = "scene '" + m_options.scene + "' is not available in this build (try start, training, arena or gallery)";
     return false;
   }
   static const std::map<std::string, E_EnemyType> kEnemyKinds{
@@ -93,7 +98,7 @@ bool GameRuntime::Start(std::string& error) {
       error = "--spawn: unknown kind '" + kind + "' (known: Scarecrow, Soul, Wolf, Skeleton, Hat)";
       return false;
     }
-    if (m_options.scene == "start") {
+    if (m_options.scene != "training") {
       error = "--spawn needs --scene training";
       return false;
     }
@@ -152,6 +157,7 @@ bool GameRuntime::Start(std::string& error) {
   opts.tapTap = m_options.tapTap;
   opts.firstPanel = m_options.scene == "start";
   if (!BuildGameScene(*m_scene, opts, error)) return false;
+  if (m_options.scene == "arena") GameManager::Instance()->StartGame();  // the boot still finishes behind it
   if (m_options.scene == "training") {
     GameStateMgr::Instance()->StartGame();  // the knight is the player's at once; no waves come
     UIManager::Instance()->ShowPanel<GamePanel>();
@@ -181,8 +187,69 @@ void GameRuntime::Apply(const InputCommand& c) {
   } else if (c.verb == "release") {
     m_scriptShield = false;
   } else {
-    vt::Log::Warningf("input line {}: '{}' has nothing to act on yet", c.line, c.verb);
+    m_uiCommands.push_back(c);
   }
+}
+
+void GameRuntime::ApplyUiCommand(const InputCommand& c) {
+  if (c.verb == "tap") {
+    m_scene->GetSystem<vt::UISystem>().Tap({c.x, c.y}, 0);
+  } else if (c.verb == "click") {
+    Click(c.args[0], c.line);
+  } else if (c.verb == "key") {
+    if (c.args[0] == "escape" || c.args[0] == "back") BackKey();
+    else vt::Log::Warningf("input line {}: key '{}' does nothing in the game", c.line, c.args[0]);
+  } else if (c.verb == "focus") {
+    if (c.args[0] == "lost") FocusLost();
+  }
+}
+
+void GameRuntime::Click(const std::string& target, int line) {
+  const std::string panelName = target.substr(0, target.find('.'));
+  const std::string field = target.substr(target.find('.') + 1);
+  BasePanel* panel = nullptr;
+  for (auto& ref : UIManager::Instance()->m_panelList)
+    if (BasePanel* p = ref.Get(); p && p->gameObject().name() == panelName) panel = p;
+  if (!panel) {
+    vt::Log::Errorf("input line {}: click {}: there is no panel '{}'", line, target, panelName);
+    return;
+  }
+  if (!panel->gameObject().activeInHierarchy()) {
+    vt::Log::Errorf("input line {}: click {}: the panel is not shown", line, target);
+    return;
+  }
+  vt::GameObject* control = panel->gameObject().FindChild(field);
+  if (!control) {
+    vt::Log::Errorf("input line {}: click {}: the panel has no control '{}'", line, target, field);
+    return;
+  }
+  if (!m_scene->GetSystem<vt::UISystem>().Press(control))
+    vt::Log::Errorf("input line {}: click {}: the control is hidden or does not take input now", line, target);
+  else if (EventLog::Enabled())
+    EventLog::Record("click", {{"control", target}});
+}
+
+void GameRuntime::BackKey() {
+  UIManager* ui = UIManager::Instance();
+  const E_GameState state = GameStateMgr::Instance()->CurGameState();
+  if (ui->GetPanelActiveState<MenuPanel>() && state == E_GameState::Pause) ui->HidePanel<MenuPanel>();
+  else if (state == E_GameState::Run && ui->GetPanelActiveState<GamePanel>()) ui->ShowPanel<MenuPanel>();
+}
+
+void GameRuntime::FocusLost() {
+  // A phone player who takes a call expects to come back to a paused run.
+  m_scene->GetSystem<vt::UISystem>().CancelAll();
+  if (GameStateMgr::Instance()->CurGameState() == E_GameState::Run && UIManager::Instance()->GetPanelActiveState<GamePanel>())
+    UIManager::Instance()->ShowPanel<MenuPanel>();
+}
+
+void GameRuntime::FeedUiCommands() {
+  const vt::InputState& in = vt::Input::state();
+  if (in.focusLostThisFrame()) FocusLost();
+  if (in.GetKeyDown("escape") || in.GetKeyDown("ac back")) BackKey();
+  std::vector<InputCommand> pending;
+  pending.swap(m_uiCommands);
+  for (const InputCommand& c : pending) ApplyUiCommand(c);
 }
 
 void GameRuntime::WriteControls() {
@@ -198,11 +265,13 @@ void GameRuntime::WriteControls() {
     // The HUD owns the controls: the keyboard, the pad and the script press its buttons.
     hud->BeginInputFrame();
     FeedPointers();
+    FeedUiCommands();
     hud->EndInputFrame(dev);
     m_attackPulse = m_dashPulse = false;
     return;
   }
   FeedPointers();
+  FeedUiCommands();
   InputMgr* in = InputMgr::Instance();
   // On the title screen the knight's demo walk owns the stick.
   if (GameStateMgr::Instance()->CurGameState() != E_GameState::Prepare)
@@ -314,6 +383,30 @@ nlohmann::json GameRuntime::DumpState() const {
     j["bootFinished"] = m->BootFinished();
   }
   j["panels"] = UIManager::Instance()->VisiblePanelNames();
+  // The texts a player reads on each visible panel, by object name ("btn_x/Text" for labels).
+  json texts = json::object();
+  for (auto& ref : UIManager::Instance()->m_panelList) {
+    BasePanel* p = ref.Get();
+    if (!p || !p->gameObject().activeInHierarchy()) continue;
+    std::vector<vt::Text*> all;
+    p->gameObject().GetComponentsInChildren(all);
+    json t = json::object();
+    for (vt::Text* x : all) {
+      if (!x->gameObject().activeInHierarchy()) continue;
+      std::string key = x->gameObject().name();
+      if (vt::GameObject* parent = x->gameObject().parent(); parent && key == "Text") key = parent->name() + "/" + key;
+      t[key] = x->text();
+    }
+    texts[p->gameObject().name()] = t;
+  }
+  j["panelTexts"] = texts;
+  if (GameManager* gm = GameManager::Instance()) {
+    j["score"] = gm->CurScore();
+    j["kills"] = gm->CurKills();
+    j["runTime"] = gm->CurTime();
+    j["knightDeaths"] = gm->KnightDeadCount();
+  }
+  if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) j["phase"] = em->CurPhase();
   auto character = [](CharacterBase* c) {
     json o;
     o["id"] = c->gameObject().Handle().index;

@@ -15,9 +15,9 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/store/KeyValueStore.h"
+#include "content/InputScript.h"
 
 class ITapTapAdapter;
-struct InputCommand;
 
 namespace vt {
 class TweenManager;
@@ -31,6 +31,7 @@ struct RuntimeOptions {
   uint32_t seed = 1;
   std::string scene = "start";                       // start | training | arena
   std::string dataDir;                               // empty: the XDG data directory
+  std::string settingsFile;                          // platform settings; empty: <dataDir>/platform.json if present
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
@@ -85,4 +86,12 @@ class GameRuntime {
   // Scripted input: pulses last one frame, the stick and the shield until changed.
   bool m_attackPulse = false, m_dashPulse = false, m_scriptShield = false;
   int m_scriptStick = 0;
+  // Taps, clicks and keys of the script, applied at the next input phase like a real touch.
+  std::vector<InputCommand> m_uiCommands;
+  void ApplyUiCommand(const InputCommand& c);
+  void Click(const std::string& target, int line);
+  // Escape (the phone's back key) and losing the window's focus open or close the pause menu.
+  void BackKey();
+  void FocusLost();
+  void FeedUiCommands();
 };

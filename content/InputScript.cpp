@@ -51,6 +51,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
     } else if (c.verb == "key") {
       if (n != 1) return fail("key takes one key name");
+    } else if (c.verb == "focus") {
+      if (n != 1 || (c.args[0] != "lost" && c.args[0] != "gained")) return fail("focus takes lost or gained");
     } else if (c.verb == "click") {
       if (n != 1 || c.args[0].find('.') == std::string::npos) return fail("click takes Panel.field");
     } else {

@@ -6,13 +6,14 @@
 //   tap X Y               press whatever UI is at that canvas point
 //   key NAME              a key press (escape, ...)
 //   click Panel.field     press a named control of a visible panel
+//   focus lost|gained     the window loses or regains the focus (a phone call, alt-tab)
 // '#' starts a comment line; blank lines are skipped.
 #include <string>
 #include <vector>
 
 struct InputCommand {
   int frame = 0;
-  std::string verb;               // stick, press, release, tap, key, click
+  std::string verb;               // stick, press, release, tap, key, click, focus
   std::vector<std::string> args;  // validated for the verb
   int line = 0;
   float x = 0, y = 0;             // tap point, or stick value in x

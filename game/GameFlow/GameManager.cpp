@@ -92,6 +92,7 @@ void GameManager::ResetEffect() {
 
 void GameManager::ResetEnemys() {
   if (EnemyCreateMgr* e = EnemyCreateMgr::Instance()) e->ResetEnemyAndThird();
+  OnClearRunWorld();
 }
 
 void GameManager::ResetPlayerState() {

@@ -32,6 +32,10 @@ class GameManager : public MonoSingleTon<GameManager> {
 
   vt::Event<> OnUpdateDataEvent;
   vt::Event<> OnGameStartOrRestart;
+  // The world of the previous run is being cleared (restart or back to the title): whatever it
+  // left flying or lying (bolts, pickups) removes itself, so nothing carries over or hurts the
+  // knight on the start screen.
+  vt::Event<> OnClearRunWorld;
   vt::Event<vt::Vec3> OnParrySuc;
   vt::Event<vt::Vec3> OnHoldParrySuc;
   vt::Event<vt::Vec3> OnPerfectDashSuc;
