@@ -246,7 +246,7 @@ void GameRuntime::FocusLost() {
 void GameRuntime::FeedUiCommands() {
   const vt::InputState& in = vt::Input::state();
   if (in.focusLostThisFrame()) FocusLost();
-  if (in.GetKeyDown("escape") || in.GetKeyDown("ac back")) BackKey();
+  if (vt::Input::controls().pausePressed || in.GetKeyDown("back")) BackKey();
   std::vector<InputCommand> pending;
   pending.swap(m_uiCommands);
   for (const InputCommand& c : pending) ApplyUiCommand(c);

@@ -84,6 +84,7 @@ std::string SdlInput::KeyName(SDL_Scancode code) {
     case SDL_SCANCODE_LALT: return "lalt";
     case SDL_SCANCODE_RALT: return "ralt";
     case SDL_SCANCODE_ESCAPE: return "escape";
+    case SDL_SCANCODE_AC_BACK: return "back";  // the phone's back key
     case SDL_SCANCODE_RETURN: return "return";
     case SDL_SCANCODE_KP_ENTER: return "enter";
     case SDL_SCANCODE_TAB: return "tab";
