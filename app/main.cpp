@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> spawns, dumpAt, screenshots;
 
   app.add_flag("--headless", headless, "Run without a window (deterministic clock)");
+  bool bot = false;
+  app.add_flag("--bot", bot, "A simple player holds the controls: walks to enemies, swings, guards most wind-ups");
   app.add_option("--seed", seed, "Seed of every random draw");
   app.add_option("--dt", dt, "Seconds per frame of the headless clock")->check(CLI::Range(0.0001, 1.0));
   app.add_option("--frames", frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   options.scene = scene;
   options.dataDir = dataDir;
   options.settingsFile = settingsFile;
+  options.bot = bot;
   for (const auto& s : spawns) {
     auto colon = s.find(':');
     float x = 0;

@@ -256,6 +256,10 @@ void GameRuntime::WriteControls() {
   // A press is seen during exactly one frame: written here, before the frame's updates, and
   // overwritten by the next frame's write.
   vt::DesktopControls dev = vt::Input::controls();
+  if (m_options.bot) {
+    if (!m_bot) m_bot = std::make_unique<HarnessBot>();
+    dev = vt::DesktopControls::Merge(m_bot->Decide(*m_scene), dev);
+  }
   if (m_scriptStick != 0) dev.moveAxis = m_scriptStick;
   dev.attackDown = dev.attackDown || m_attackPulse;
   dev.dashDown = dev.dashDown || m_dashPulse;

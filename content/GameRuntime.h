@@ -15,6 +15,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/store/KeyValueStore.h"
+#include "content/HarnessBot.h"
 #include "content/InputScript.h"
 
 class ITapTapAdapter;
@@ -35,7 +36,8 @@ struct RuntimeOptions {
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
-  bool loadArt = false;  // the atlases (windowed; headless runs need only the clip tables)
+  bool loadArt = false;
+  bool bot = false;      // the harness's simple player holds the controls  // the atlases (windowed; headless runs need only the clip tables)
 };
 
 class GameRuntime {
@@ -88,6 +90,7 @@ class GameRuntime {
   int m_scriptStick = 0;
   // Taps, clicks and keys of the script, applied at the next input phase like a real touch.
   std::vector<InputCommand> m_uiCommands;
+  std::unique_ptr<HarnessBot> m_bot;
   void ApplyUiCommand(const InputCommand& c);
   void Click(const std::string& target, int line);
   // Escape (the phone's back key) and losing the window's focus open or close the pause menu.

@@ -234,12 +234,16 @@ void GameManager::AcceptRevive(uint64_t run) {
 }
 
 void GameManager::EndGame() {
-  Record("endGame");
   GameStateMgr::Instance()->EndGame();
-  SetBestPhase(EnemyCreateMgr::Instance()->CurPhase());
+  const int phase = EnemyCreateMgr::Instance()->CurPhase();
+  const int seconds = static_cast<int>(m_curTime);  // whole seconds, toward zero
+  SetBestPhase(phase);
   SetBestScore(m_curScore);
   SetBestKill(m_curKills);
-  SetBestTime(static_cast<int>(m_curTime));  // whole seconds, toward zero
+  SetBestTime(seconds);
+  // After the records are flushed: a check that sees this line may kill the process at once.
+  if (EventLog::Enabled())
+    EventLog::Record("endGame", {{"score", m_curScore}, {"kills", m_curKills}, {"phase", phase}, {"seconds", seconds}});
   PlayJingle("game_end");
   UIManager* ui = UIManager::Instance();
   ui->HideAllPanel();
