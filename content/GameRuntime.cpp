@@ -42,6 +42,7 @@
 #include "game/UI/MenuPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/Foundation/EnemyPool.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Foundation/EventLog.h"
 
@@ -410,7 +411,14 @@ nlohmann::json GameRuntime::DumpState() const {
     j["runTime"] = gm->CurTime();
     j["knightDeaths"] = gm->KnightDeadCount();
   }
-  if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) j["phase"] = em->CurPhase();
+  if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
+    j["phase"] = em->CurPhase();
+    json pools = json::object();
+    for (int i = 0; i <= static_cast<int>(E_EnemyType::Minoraur); ++i)
+      if (EnemyPool* pool = em->GetEnemyPool(static_cast<E_EnemyType>(i)))
+        pools[ToString(static_cast<E_EnemyType>(i))] = {{"active", pool->ActiveCount()}, {"inactive", pool->InactiveCount()}};
+    j["pools"] = pools;
+  }
   auto character = [](CharacterBase* c) {
     json o;
     o["id"] = c->gameObject().Handle().index;

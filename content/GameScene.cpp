@@ -1,5 +1,6 @@
 #include "content/GameScene.h"
 
+#include "content/EnemyPrefabs.h"
 #include "content/Prefabs.h"
 #include "content/UIPrefabs.h"
 #include "engine/camera/VirtualCamera.h"
@@ -60,7 +61,7 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   audio->m_musicPlayer = music;
   UIManager* ui = Manager<UIManager>(scene, root);
   Manager<NoviceGuideMgr>(scene, root);
-  Manager<EnemyCreateMgr>(scene, root);
+  EnemyCreateMgr* waves = Manager<EnemyCreateMgr>(scene, root);
   Manager<CrowMgr>(scene, root);
   Manager<CoroutineMgr>(scene, root);
   TapTapMgr* tap = Manager<TapTapMgr>(scene, root);
@@ -75,6 +76,15 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
       vcam->SnapToTarget();
     }
     Prefabs::SetupEffectTemplates(scene);
+    // Kinds without a template yet stay empty: the waves skip them when drawn.
+    waves->enemyPrefabs.resize(static_cast<size_t>(E_EnemyType::Minoraur) + 1);
+    for (size_t i = 0; i < waves->enemyPrefabs.size(); ++i) {
+      const auto type = static_cast<E_EnemyType>(i);
+      if (!EnemyPrefabs::HasTemplate(type)) continue;
+      waves->enemyPrefabs[i] = EnemyPrefabs::Template(type);
+      // Our art stands on the arena's feet line; the soul hovers above it.
+      waves->spawnHeights[type] = Prefabs::kGroundY + EnemyPrefabs::SpawnHeight(type);
+    }
   }
 
   UIPrefabs::BuildCanvas(scene, ui);

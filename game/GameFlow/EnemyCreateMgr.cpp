@@ -1,5 +1,77 @@
 #include "game/GameFlow/EnemyCreateMgr.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/Enemies/EnemyCharacterBase.h"
+#include "game/Foundation/EnemyPool.h"
+#include "game/Foundation/EventLog.h"
+#include "game/Foundation/ScreenPosUtil.h"
+#include "game/GameFlow/GameManager.h"
+#include "game/GameFlow/GameStateMgr.h"
+#include "game/GameFlow/NoviceGuideMgr.h"
+
+namespace {
+using T = E_EnemyType;
+
+// A draw list from (kind, entries) pairs, in the order given.
+std::vector<E_EnemyType> List(std::initializer_list<std::pair<E_EnemyType, int>> kinds) {
+  std::vector<E_EnemyType> out;
+  for (auto [kind, n] : kinds) out.insert(out.end(), static_cast<size_t>(n), kind);
+  return out;
+}
+
+constexpr E_EnemyType kAllKinds[] = {T::Soul, T::Wolf, T::Skeleton, T::Magican, T::LightningMage,
+                                     T::Eye,  T::Hat,  T::Human,    T::Minoraur};
+}  // namespace
+
+const std::vector<EnemyCreatePhase> EnemyCreateMgr::s_enemyCreatePhases = {
+    {0, List({{T::Soul, 4}, {T::Wolf, 2}, {T::Skeleton, 1}}), 5, 12, 0, 2},
+    {10, List({{T::Soul, 3}, {T::Wolf, 3}, {T::Skeleton, 4}, {T::LightningMage, 2}, {T::Magican, 1}}), 6, 12, 0, 3},
+    {30,
+     List({{T::Soul, 2}, {T::Wolf, 2}, {T::Skeleton, 3}, {T::LightningMage, 2}, {T::Magican, 2}, {T::Hat, 2}, {T::Eye, 1},
+           {T::Human, 1}}),
+     7, 12, 1, 3},
+    {60,
+     List({{T::Soul, 1}, {T::Wolf, 2}, {T::Skeleton, 4}, {T::LightningMage, 3}, {T::Magican, 3}, {T::Eye, 3}, {T::Hat, 2},
+           {T::Human, 2}, {T::Minoraur, 1}}),
+     8, 11, 1, 3},
+    {100,
+     List({{T::Soul, 1}, {T::Wolf, 2}, {T::Skeleton, 4}, {T::LightningMage, 3}, {T::Magican, 3}, {T::Eye, 4}, {T::Hat, 3},
+           {T::Human, 3}, {T::Minoraur, 2}}),
+     10, 10, 2, 3},
+    {150, List({{T::Magican, 1}, {T::Eye, 1}, {T::Hat, 1}}), 16, 9, 0, 3},
+    {170,
+     List({{T::Skeleton, 2}, {T::LightningMage, 3}, {T::Magican, 3}, {T::Eye, 4}, {T::Hat, 3}, {T::Human, 4},
+           {T::Minoraur, 3}}),
+     14, 9, 2, 3},
+    {240,
+     List({{T::Skeleton, 2}, {T::LightningMage, 3}, {T::Magican, 3}, {T::Eye, 4}, {T::Hat, 3}, {T::Human, 4},
+           {T::Minoraur, 4}}),
+     15, 7, 2, 3},
+};
+
+const std::map<E_EnemyType, EnemyCreateMgr::PoolSize> EnemyCreateMgr::s_enemyPoolSizes = {
+    {T::Soul, {1, 3, 1}}, {T::Wolf, {1, 3, 1}}, {T::Skeleton, {1, 4, 1}}, {T::Magican, {1, 2, 1}},
+    {T::LightningMage, {1, 2, 1}}, {T::Eye, {1, 3, 1}}, {T::Hat, {1, 2, 1}}, {T::Human, {1, 1, 0}},
+    {T::Minoraur, {1, 1, 0}},
+};
+
+const std::map<E_EnemyType, float> EnemyCreateMgr::s_enemyCreateYPos = {
+    {T::Soul, -4.4f}, {T::Wolf, -7.0f}, {T::Skeleton, -5.2f}, {T::Magican, -5.15f}, {T::LightningMage, -5.0f},
+    {T::Eye, -6.0f},  {T::Hat, -5.25f}, {T::Human, -3.8f},    {T::Minoraur, -7.0f},
+};
+
+const std::set<E_EnemyType> EnemyCreateMgr::s_bossEnemy = {T::Human, T::Minoraur};
+
+const std::map<E_EnemyType, float> EnemyCreateMgr::s_bossCreateCd = {{T::Human, 15.0f}, {T::Minoraur, 30.0f}};
+
 const std::map<E_EnemyType, std::pair<int, int>>& EnemyCreateMgr::EnemyScoreDic() {
   static const std::map<E_EnemyType, std::pair<int, int>> table = {
       {E_EnemyType::Soul, {10, 2}},          {E_EnemyType::Wolf, {20, 3}},     {E_EnemyType::Skeleton, {30, 4}},
@@ -7,4 +79,368 @@ const std::map<E_EnemyType, std::pair<int, int>>& EnemyCreateMgr::EnemyScoreDic(
       {E_EnemyType::Hat, {55, 7}},           {E_EnemyType::Human, {200, 50}},  {E_EnemyType::Minoraur, {300, 80}},
   };
   return table;
+}
+
+// ---- run data and pools --------------------------------------------------------------------------
+
+void EnemyCreateMgr::InitData() {
+  m_curPhase = 0;
+  OnPhaseChange(0);
+  m_curEnemyCreatePhase = nullptr;
+  m_eyeBornCount = 0;
+  m_enemyCreateTimer = 0;
+  m_screenHalfWidth = (ScreenPosUtil::GetScreenWorldMaxPos().x - ScreenPosUtil::GetScreenWorldMinPos().x) * 0.5f + 2;
+  ActiveEnemys.clear();
+  ActiveThirds.clear();
+  m_boss_humanTimer = 0;
+  m_boss_minotaurTimer = 0;
+  m_lastEnemyCreateXPos.reset();
+  m_thirdCreateCount = 0;
+  m_delayCreateEnemyTimer = 0;
+  m_delayCreateEnemyFlg = false;
+  m_bossHumanCreateFlg = true;
+  m_bossMinotaurCreateFlg = true;
+}
+
+void EnemyCreateMgr::InitPool() {
+  if (m_poolInit) return;
+  m_poolInit = true;
+  for (E_EnemyType kind : kAllKinds) {
+    auto size = s_enemyPoolSizes.find(kind);
+    if (size == s_enemyPoolSizes.end()) continue;
+    const auto index = static_cast<size_t>(kind);
+    if (index >= enemyPrefabs.size() || !enemyPrefabs[index]) {
+      vt::Log::Debugf("enemy pools: {} has no template yet, no pool", ToString(kind));
+      continue;
+    }
+    vt::GameObject* holder = scene().CreateGameObject(std::string(ToString(kind)) + "_EnemyPool", &gameObject());
+    auto* pool = holder->AddComponent<EnemyPool>();
+    m_enemyPoolDic[kind] = pool;
+    pool->Init(enemyPrefabs[index], size->second.defaultSize, size->second.maxSize, size->second.preloadSize, true);
+  }
+}
+
+EnemyPool* EnemyCreateMgr::GetEnemyPool(E_EnemyType _type) const {
+  auto it = m_enemyPoolDic.find(_type);
+  return it == m_enemyPoolDic.end() ? nullptr : it->second.Get();
+}
+
+void EnemyCreateMgr::ReleaseToPool(EnemyCharacterBase* _enemy) {
+  if (EnemyPool* pool = GetEnemyPool(_enemy->EnemyType())) {
+    pool->Release(_enemy);
+  } else {
+    // Not one of ours (placed by hand): nothing to keep it for.
+    scene().Destroy(&_enemy->gameObject());
+  }
+}
+
+void EnemyCreateMgr::ResetEnemyAndThird() {
+  // A copy: releasing may run enemy code that touches the list.
+  const auto enemies = ActiveEnemys;
+  for (auto it = enemies.rbegin(); it != enemies.rend(); ++it)
+    if (EnemyCharacterBase* e = it->Get()) ReleaseToPool(e);
+  for (auto& ref : ActiveThirds)
+    if (vt::GameObject* go = ref.Get()) scene().Destroy(go);
+  InitData();
+}
+
+void EnemyCreateMgr::KillActiveEnemy() {
+  const auto enemies = ActiveEnemys;
+  for (auto it = enemies.rbegin(); it != enemies.rend(); ++it)
+    if (EnemyCharacterBase* e = it->Get()) e->Dead();
+}
+
+// ---- counts ----------------------------------------------------------------------------------------
+
+int EnemyCreateMgr::CurBossCount() const {
+  int n = 0;
+  for (const auto& ref : ActiveEnemys)
+    if (EnemyCharacterBase* e = ref.Get(); e && s_bossEnemy.count(e->EnemyType())) ++n;
+  return n;
+}
+
+int EnemyCreateMgr::CurEnemyCount() const {
+  int n = 0;
+  for (const auto& ref : ActiveEnemys) {
+    EnemyCharacterBase* e = ref.Get();
+    if (!e) continue;
+    n += 1;
+    if (e->EnemyType() == T::Human) n += 1;
+    if (e->EnemyType() == T::Minoraur) n += 2;
+  }
+  return n - m_eyeBornCount;
+}
+
+const std::set<E_EnemyType>& EnemyCreateMgr::ActiveBossEnemyTypeType() {
+  m_activeBossEnemyType.clear();
+  for (const auto& ref : ActiveEnemys)
+    if (EnemyCharacterBase* e = ref.Get(); e && s_bossEnemy.count(e->EnemyType())) m_activeBossEnemyType.insert(e->EnemyType());
+  return m_activeBossEnemyType;
+}
+
+// ---- per frame -------------------------------------------------------------------------------------
+
+bool EnemyCreateMgr::Guiding() {
+  NoviceGuideMgr* g = NoviceGuideMgr::Instance();
+  return g && g->IsNoviceGuiding();
+}
+
+void EnemyCreateMgr::Update() {
+  GameStateMgr* state = GameStateMgr::Instance();
+  if (!state || state->CurGameState() != E_GameState::Run || Guiding()) return;
+  const float dt = vt::Time::deltaTime();
+
+  if (!m_delayCreateEnemyFlg) {
+    m_delayCreateEnemyTimer += dt;
+    if (m_delayCreateEnemyTimer < c_enemyCreateDelayDuration) return;
+    m_delayCreateEnemyTimer = 0;
+    m_delayCreateEnemyFlg = true;
+  }
+
+  UpdateBossCd(m_bossHumanCreateFlg, m_boss_humanTimer, T::Human, dt);
+  UpdateBossCd(m_bossMinotaurCreateFlg, m_boss_minotaurTimer, T::Minoraur, dt);
+
+  // One phase per frame: a kill-all that jumps two thresholds takes two frames to catch up.
+  if (!m_curEnemyCreatePhase) {
+    BeginPhase(0);
+  } else if (m_curPhase + 1 < static_cast<int>(s_enemyCreatePhases.size())) {
+    GameManager* gm = GameManager::Instance();
+    const int kills = gm ? gm->CurKills() : 0;
+    if (kills >= s_enemyCreatePhases[static_cast<size_t>(m_curPhase + 1)].kills) BeginPhase(m_curPhase + 1);
+  }
+
+  const EnemyCreatePhase* p = m_curEnemyCreatePhase;
+  if (!p || CurEnemyCount() >= p->maxEnemyCount) return;
+  if (CurEnemyCount() < p->awakeEnemyCount)
+    CreateEnemy();
+  else
+    m_enemyCreateTimer += dt;
+  const int n = CurEnemyCount();
+  if (static_cast<float>(p->maxEnemyCount) * 0.5f >= static_cast<float>(n)) {
+    if (m_enemyCreateTimer >= p->enemyCreateDuration * 0.5f) CreateEnemy();
+  } else if (n < p->maxEnemyCount) {
+    if (m_enemyCreateTimer >= p->enemyCreateDuration) CreateEnemy();
+  }
+}
+
+void EnemyCreateMgr::UpdateBossCd(bool& _flag, float& _timer, E_EnemyType _type, float _dt) {
+  if (_flag) return;
+  if (_timer >= s_bossCreateCd.at(_type)) {
+    _flag = true;
+    _timer = 0;
+  } else {
+    _timer += _dt;
+  }
+}
+
+void EnemyCreateMgr::BeginPhase(int _index) {
+  m_curPhase = _index;
+  m_curEnemyCreatePhase = &s_enemyCreatePhases[static_cast<size_t>(_index)];
+  if (EventLog::Enabled()) EventLog::Record("phase", {{"phase", _index}});
+  OnPhaseChange(_index);
+}
+
+// ---- spawning --------------------------------------------------------------------------------------
+
+bool EnemyCreateMgr::Acceptable(E_EnemyType _type, const EnemyCreatePhase& _phase, bool _log) {
+  if (!GetEnemyPool(_type)) {
+    if (_log) vt::Log::Debugf("enemy spawn: {} is not built yet, drawing again", ToString(_type));
+    return false;
+  }
+  if (!s_bossEnemy.count(_type)) return true;
+  if (CurBossCount() >= _phase.maxBossCount) return false;
+  if (ActiveBossEnemyTypeType().count(_type)) return false;
+  if (_type == T::Minoraur && !m_bossMinotaurCreateFlg) return false;
+  if (_type == T::Human && !m_bossHumanCreateFlg) return false;
+  return true;
+}
+
+E_EnemyType EnemyCreateMgr::DrawEnemyType(const EnemyCreatePhase& _phase) {
+  const auto& list = _phase.enemyTypes;
+  if (list.empty()) return T::None;
+  const int size = static_cast<int>(list.size());
+  for (int i = 0; i < c_maxDrawTries; ++i) {
+    const E_EnemyType t = list[static_cast<size_t>(vt::Random::Range(0, size))];
+    if (Acceptable(t, _phase, true)) return t;
+  }
+  // Only a list that is almost all blocked gets here: settle for its first acceptable entry.
+  for (E_EnemyType t : list)
+    if (Acceptable(t, _phase, false)) return t;
+  vt::Log::Debug("enemy spawn: nothing in this phase may come now");
+  return T::None;
+}
+
+bool EnemyCreateMgr::CreateEnemy() {
+  if (!m_curEnemyCreatePhase) return false;
+  const E_EnemyType t = DrawEnemyType(*m_curEnemyCreatePhase);
+  if (t == T::None) return false;
+  EnemyCharacterBase* e = CreateEnemyGo(static_cast<int>(t));
+  if (!e) return false;
+  AddToActiveEnemy(e);
+  m_enemyCreateTimer = 0;
+  return true;
+}
+
+EnemyCharacterBase* EnemyCreateMgr::CreateEnemyGo(int _prefabIndex, DeadCallback _beforeAction) {
+  const auto kind = static_cast<E_EnemyType>(_prefabIndex);
+  EnemyPool* pool = GetEnemyPool(kind);
+  if (!pool) {
+    vt::Log::Debugf("enemy spawn: no pool for {}", ToString(kind));
+    return nullptr;
+  }
+  EnemyCharacterBase* e = pool->Get();
+  if (!e) return nullptr;
+  const vt::Vec3 pos = GetCreatePos(e->EnemyType());
+  e->transform().SetPosition(pos);
+  e->transform().SetRotation(0);
+  e->gameObject().SetActive(true);
+  e->ToStartState();
+  // The eye's offspring hook is set here once the flying eye exists (it needs the eye class).
+  e->DeadAction = [this, before = std::move(_beforeAction)](EnemyCharacterBase* dead) {
+    EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
+    if (before) before(dead);
+    self->RemoveFormActiveEnemy(dead);
+  };
+  if (EventLog::Enabled()) EventLog::Record("spawn", {{"enemy", std::string(ToString(kind))}, {"x", static_cast<double>(pos.x)}});
+  return e;
+}
+
+void EnemyCreateMgr::AddToActiveEnemy(EnemyCharacterBase* _enemy) {
+  if (!_enemy) return;
+  if (std::find(ActiveEnemys.begin(), ActiveEnemys.end(), vt::ObjectRef<EnemyCharacterBase>(_enemy)) != ActiveEnemys.end())
+    return;
+  ActiveEnemys.emplace_back(_enemy);
+}
+
+void EnemyCreateMgr::RemoveFormActiveEnemy(EnemyCharacterBase* _enemy) {
+  if (!_enemy) return;
+  _enemy->DeadAction = nullptr;
+  auto it = std::find(ActiveEnemys.begin(), ActiveEnemys.end(), vt::ObjectRef<EnemyCharacterBase>(_enemy));
+  if (it == ActiveEnemys.end()) return;
+  const E_EnemyType kind = _enemy->EnemyType();
+  if (kind == T::Minoraur) m_bossMinotaurCreateFlg = false;
+  if (kind == T::Human) m_bossHumanCreateFlg = false;
+  ActiveEnemys.erase(it);
+  ReleaseToPool(_enemy);
+  if (!Guiding()) RollThird(kind);
+}
+
+void EnemyCreateMgr::NormalEyeBorn(EnemyCharacterBase* _eye) {
+  if (!_eye) return;
+  AddToActiveEnemy(_eye);
+  ++m_eyeBornCount;
+  // The new eye's own offspring hook is set here once the flying eye exists.
+  _eye->DeadAction = [this](EnemyCharacterBase* dead) {
+    EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
+    self->RemoveFormActiveEnemy(dead);
+    self->m_eyeBornCount = std::max(0, self->m_eyeBornCount - 1);
+  };
+}
+
+// ---- neutral creatures -----------------------------------------------------------------------------
+
+void EnemyCreateMgr::RollThird(E_EnemyType _deadType) {
+  if (m_thirdCreateCount >= c_maxRaceThirdCount) return;
+  const int percent = s_bossEnemy.count(_deadType) ? c_bossEnemyDeadCreateThirdPercent : c_normalEnemyDeadCreateThirdPercent;
+  if (vt::Random::Range(0, 100) >= percent) return;
+  ++m_thirdCreateCount;
+  const bool any = std::any_of(thirdPrefabs.begin(), thirdPrefabs.end(), [](const auto& t) { return static_cast<bool>(t); });
+  if (!any) {
+    // The creatures are not built yet: the roll still counts toward the run's two.
+    vt::Log::Debugf("creature roll after {} came up, but no creature is built yet", ToString(_deadType));
+    if (EventLog::Enabled()) EventLog::Record("thirdRoll", {{"enemy", std::string(ToString(_deadType))}});
+    return;
+  }
+  CreateThird();
+}
+
+vt::GameObject* EnemyCreateMgr::CreateThird() {
+  std::vector<size_t> built;
+  for (size_t i = 0; i < thirdPrefabs.size(); ++i)
+    if (thirdPrefabs[i]) built.push_back(i);
+  if (built.empty()) {
+    vt::Log::Debug("creature spawn: no creature is built yet");
+    return nullptr;
+  }
+  const size_t index = built[static_cast<size_t>(vt::Random::Range(0, static_cast<int>(built.size())))];
+  vt::GameObject* go = scene().Instantiate(thirdPrefabs[index]);
+  if (!go) return nullptr;
+  const float y = index < s_thirdCreateYPosOffset.size() ? s_thirdCreateYPosOffset[index] : 0.0f;
+  go->transform().SetPosition({DrawFreeX(std::nullopt, 0), y, 0});
+  go->transform().SetRotation(0);
+  go->SetActive(true);
+  // The creature's DeadAction (RemoveFormActiveThird) is set here once the creature class exists.
+  ActiveThirds.emplace_back(go);
+  return go;
+}
+
+void EnemyCreateMgr::RemoveFormActiveThird(vt::GameObject* _third) {
+  if (!_third) return;
+  auto it = std::find(ActiveThirds.begin(), ActiveThirds.end(), vt::ObjectRef<vt::GameObject>(_third));
+  if (it != ActiveThirds.end()) ActiveThirds.erase(it);
+}
+
+// ---- spawn position --------------------------------------------------------------------------------
+
+float EnemyCreateMgr::PlayerX() {
+  vt::GameObject* p = _playerTf.Get();
+  if (!p) {
+    p = scene().FindWithTag("Player");
+    _playerTf = p;
+  }
+  return p ? p->transform().position().x : 0.0f;
+}
+
+float EnemyCreateMgr::DrawFreeX(std::optional<float> _avoid, float _minGap) {
+  const float p = PlayerX();
+  const float w = m_screenHalfWidth;
+  auto free = [&](float x) {
+    if (x >= p - w && x <= p + w) return false;
+    return !_avoid || std::fabs(x - *_avoid) > _minGap;
+  };
+
+  // The free stretches of the range: the whole range minus the window minus the gap.
+  std::vector<std::pair<float, float>> spans{{-MapHalfWidth, MapHalfWidth}};
+  auto cut = [&spans](float lo, float hi) {
+    std::vector<std::pair<float, float>> out;
+    for (auto [a, b] : spans) {
+      if (lo > a) out.emplace_back(a, std::min(b, lo));
+      if (hi < b) out.emplace_back(std::max(a, hi), b);
+    }
+    spans.clear();
+    for (auto s : out)
+      if (s.second > s.first) spans.push_back(s);
+  };
+  cut(p - w, p + w);
+  if (_avoid) cut(*_avoid - _minGap, *_avoid + _minGap);
+  float length = 0;
+  for (auto [a, b] : spans) length += b - a;
+
+  if (length <= 0) {
+    // A view wider than the arena: the far side is the least visible place left.
+    const float edge = std::fabs(-MapHalfWidth - p) > std::fabs(MapHalfWidth - p) ? -MapHalfWidth : MapHalfWidth;
+    vt::Log::Debugf("spawn position: nothing free around x {} (half window {}), using the edge {}", p, w, edge);
+    return edge;
+  }
+  for (int i = 0; i < c_maxDrawTries; ++i) {
+    const float x = vt::Random::Range(-MapHalfWidth, MapHalfWidth);
+    if (free(x)) return x;
+  }
+  // Little is free: draw straight from the free stretches.
+  float u = vt::Random::Range(0.0f, length);
+  for (auto [a, b] : spans) {
+    if (u <= b - a) {
+      const float x = a + u;
+      return free(x) ? x : (a + b) * 0.5f;  // an excluded end point: the stretch's middle is free
+    }
+    u -= b - a;
+  }
+  return (spans.back().first + spans.back().second) * 0.5f;
+}
+
+vt::Vec3 EnemyCreateMgr::GetCreatePos(E_EnemyType _type) {
+  const float x = DrawFreeX(m_lastEnemyCreateXPos, c_enemyCreatePosSameOffset);
+  m_lastEnemyCreateXPos = x;
+  auto h = spawnHeights.find(_type);
+  return {x, h == spawnHeights.end() ? 0.0f : h->second, 0};
 }
