@@ -42,6 +42,7 @@
 #include "game/UI/MenuPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/Services/TapTapMgr.h"
 #include "game/Foundation/EnemyPool.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Foundation/EventLog.h"
@@ -156,11 +157,18 @@ bool GameRuntime::Start(std::string& error) {
 
   GameSceneOptions opts;
   opts.tapTap = m_options.tapTap;
+  {
+    std::string warnings;
+    opts.platform = m_options.settingsFile.empty() ? PlatformSettings::Load(dir, warnings)
+                                                   : PlatformSettings::LoadFile(m_options.settingsFile, warnings);
+    PlatformSettings::LogWarnings(warnings);
+  }
   opts.firstPanel = m_options.scene == "start";
   if (!BuildGameScene(*m_scene, opts, error)) return false;
   if (m_options.scene == "arena") GameManager::Instance()->StartGame();  // the boot still finishes behind it
   if (m_options.scene == "training") {
-    GameStateMgr::Instance()->StartGame();  // the knight is the player's at once; no waves come
+    GameStateMgr::Instance()->StartGame();  // the knight is the player's at once
+    EnemyCreateMgr::Instance()->SetEnabled(false);  // only the placed characters: no waves
     UIManager::Instance()->ShowPanel<GamePanel>();
     auto spawns = m_options.spawns;
     if (spawns.empty()) spawns.emplace_back("Scarecrow", 4.0f);
@@ -411,6 +419,7 @@ nlohmann::json GameRuntime::DumpState() const {
     j["runTime"] = gm->CurTime();
     j["knightDeaths"] = gm->KnightDeadCount();
   }
+  if (TapTapMgr* tap = TapTapMgr::Instance()) j["platform"] = tap->DumpState();
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
     j["phase"] = em->CurPhase();
     json pools = json::object();

@@ -65,6 +65,7 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   Manager<CrowMgr>(scene, root);
   Manager<CoroutineMgr>(scene, root);
   TapTapMgr* tap = Manager<TapTapMgr>(scene, root);
+  tap->SetSettings(options.platform);
   if (options.tapTap) tap->SetAdapter(options.tapTap);
 
   if (options.world) {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "game/Services/PlatformSettings.h"
 
 class ITapTapAdapter;
 
 struct GameSceneOptions {
-  std::shared_ptr<ITapTapAdapter> tapTap;  // null: the desktop stand-in
+  std::shared_ptr<ITapTapAdapter> tapTap;  // null: the desktop stand-in, scripted by `platform`
+  PlatformSettings platform;
   bool boot = true;                        // false: assemble without starting the boot
   bool world = true;                       // the arena and the knight (needs the authored data)
   bool firstPanel = true;                  // false: the boot shows no panel (training)

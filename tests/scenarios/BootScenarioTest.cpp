@@ -7,8 +7,9 @@ TEST(BootScenario, HeadlessBootReachesTheLoginPanelAndExitsCleanly) {
   auto dir = TempDir("run");
   auto dump = dir / "state.json";
   auto early = dir / "early.json";
-  Result r = RunGame("--headless --frames 600 --seed 3 --data-dir " + (dir / "data").string() + " --dump-state " +
-                 dump.string() + " --dump-at 1:" + early.string());
+  WriteText(dir / "platform.json", R"({"loggedIn": false, "adService": "never"})");
+  Result r = RunGame("--headless --frames 600 --seed 3 --data-dir " + (dir / "data").string() + " --settings " +
+                     (dir / "platform.json").string() + " --dump-state " + dump.string() + " --dump-at 1:" + early.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto j = ReadJson(dump);
   ASSERT_TRUE(j.is_object()) << r.output;
@@ -25,6 +26,23 @@ TEST(BootScenario, HeadlessBootReachesTheLoginPanelAndExitsCleanly) {
   EXPECT_EQ(e["frame"], 1);
   EXPECT_EQ(e["gameState"], "Prepare");  // from the first frame on
   EXPECT_EQ(e["bootFinished"], false);
+}
+
+TEST(BootScenario, FirstLaunchOpensOnTheStartPanelWithThePermissionNoteOnce) {
+  auto dir = TempDir("first");
+  const std::string data = (dir / "data").string();
+  Result r = RunGame("--headless --frames 120 --data-dir " + data + " --dump-state " + (dir / "a.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  auto j = ReadJson(dir / "a.json");
+  EXPECT_EQ(j["panels"], nlohmann::json::array({"StartPanel", "DialogPanel"}));
+  EXPECT_EQ(j["panelTexts"]["DialogPanel"]["txt_mainMsg"], "权限说明");
+  WriteText(dir / "ok.txt", "130 click DialogPanel.btn_sure_one\n");
+  r = RunGame("--headless --frames 200 --data-dir " + data + " --input " + (dir / "ok.txt").string() + " --dump-state " +
+              (dir / "b.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadJson(dir / "b.json")["store"]["SaveRequestPermissionKey"], "1");
+  r = RunGame("--headless --frames 120 --data-dir " + data + " --dump-state " + (dir / "c.json").string());
+  EXPECT_EQ(ReadJson(dir / "c.json")["panels"], nlohmann::json::array({"StartPanel"}));
 }
 
 TEST(BootScenario, BadFlagsAndFilesFailWithAMessage) {

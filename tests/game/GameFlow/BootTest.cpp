@@ -39,7 +39,7 @@ class BootTest : public ::testing::Test {
 
 // A platform that never answers.
 struct SilentAdapter : ITapTapAdapter {
-  void QueryCurrentAccount(std::function<void(bool)>) override {}
+  void QueryCurrentAccount(std::function<void(const TapAccountAnswer&)>) override {}
 };
 }  // namespace
 
