@@ -447,6 +447,7 @@ nlohmann::json GameRuntime::DumpState() const {
     o["facing"] = c->FacingDir();
     o["dead"] = c->IsDead();
     o["untargetable"] = c->FullyNoHurtFlg();
+    o["hurtProtected"] = c->HurtProtected();
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
