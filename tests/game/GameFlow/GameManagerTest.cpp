@@ -43,6 +43,7 @@ class GameManagerTest : public ::testing::Test {
     GameSceneOptions opts;
     opts.world = false;  // no knight and no enemy templates: nothing spawns, the clock is ours
     opts.firstPanel = false;
+    opts.platform.adPlaySeconds = 3.0f;
     ASSERT_NE(BuildGameScene(scene, opts), nullptr);
     Run(20);  // the boot
     gm = GameManager::Instance();
@@ -164,4 +165,16 @@ TEST_F(GameManagerTest, BackToTitleResetsTheRunAndClearsItsWorld) {
   gm->ResetGame();
   EXPECT_EQ(cleared, 2);
   EXPECT_EQ(State(), E_GameState::Run);
+}
+
+TEST_F(GameManagerTest, AnAdThatPaysAfterTheRunWasLeftRevivesNothing) {
+  gm->StartGame();
+  gm->AdOrEndGame();
+  scene.FindObjectOfType<DialogPanel>()->btn_sure_double->onClick();  // watch the ad
+  Run(30);
+  gm->PrepareGame();  // the run is left while the video plays
+  Run(5 * 60);        // the reward comes meanwhile
+  EXPECT_EQ(State(), E_GameState::Prepare);
+  EXPECT_FALSE(GameStateMgr::Instance()->IsRevive());
+  EXPECT_FALSE(ui->GetPanelActiveState<GamePanel>());
 }
