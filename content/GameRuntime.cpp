@@ -18,7 +18,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/render/Letterbox.h"
@@ -39,7 +41,11 @@
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/Main.h"
 #include "game/GameFlow/PlayerPrefs.h"
+#include "game/UI/DialogPanel.h"
+#include "game/UI/GameTipsPanel.h"
 #include "game/UI/MenuPanel.h"
+#include "game/UI/OtherPanel.h"
+#include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/Services/TapTapMgr.h"
@@ -238,11 +244,35 @@ void GameRuntime::Click(const std::string& target, int line) {
     EventLog::Record("click", {{"control", target}});
 }
 
+namespace {
+// Shown and taking input: a panel fading out no longer counts.
+bool Up(BasePanel* p) {
+  vt::CanvasGroup* g = p ? p->m_canvasGroup.Get() : nullptr;
+  return p && p->gameObject().activeInHierarchy() && (!g || g->interactable());
+}
+}  // namespace
+
 void GameRuntime::BackKey() {
+  vt::Scene& s = *m_scene;
+  // A page opened over the menu or the title closes first, as the back key does on a phone.
+  for (BasePanel* page : {static_cast<BasePanel*>(s.FindObjectOfType<SettingPanel>(true)),
+                          static_cast<BasePanel*>(s.FindObjectOfType<GameTipsPanel>(true)),
+                          static_cast<BasePanel*>(s.FindObjectOfType<OtherPanel>(true))}) {
+    if (Up(page)) {
+      page->HidePanel();
+      return;
+    }
+  }
+  // A question with a close button closes like that button; one without must be answered.
+  if (DialogPanel* d = s.FindObjectOfType<DialogPanel>(true); Up(d)) {
+    if (vt::Button* close = d->btn_close.Get(); close && close->gameObject().activeInHierarchy())
+      s.GetSystem<vt::UISystem>().Press(&close->gameObject());
+    return;
+  }
   UIManager* ui = UIManager::Instance();
   const E_GameState state = GameStateMgr::Instance()->CurGameState();
-  if (ui->GetPanelActiveState<MenuPanel>() && state == E_GameState::Pause) ui->HidePanel<MenuPanel>();
-  else if (state == E_GameState::Run && ui->GetPanelActiveState<GamePanel>()) ui->ShowPanel<MenuPanel>();
+  if (Up(s.FindObjectOfType<MenuPanel>(true)) && state == E_GameState::Pause) ui->HidePanel<MenuPanel>();
+  else if (state == E_GameState::Run && Up(s.FindObjectOfType<GamePanel>(true))) ui->ShowPanel<MenuPanel>();
 }
 
 void GameRuntime::FocusLost() {

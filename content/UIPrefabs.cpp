@@ -9,9 +9,14 @@
 #include "game/UI/CombatTip.h"
 #include "game/UI/CombatTipPool.h"
 #include "game/UI/DialogPanel.h"
+#include "game/UI/EndPanel.h"
 #include "game/UI/GamePanel.h"
 #include "game/UI/GameTipsPanel.h"
 #include "game/UI/MaskPanel.h"
+#include "game/UI/MenuPanel.h"
+#include "game/UI/OtherPanel.h"
+#include "game/UI/SettingPanel.h"
+#include "game/UI/SliderChangeValue.h"
 #include "game/UI/StartPanel.h"
 #include "game/UI/TapTapLoginPanel.h"
 #include "game/UI/TipPanel.h"
@@ -27,6 +32,10 @@ using vt::Vec2;
 const Color kGold = Color::Hex(0xFBD26A);
 const Color kGrey = Color::Hex(0x828282);
 const Color kInk = Color::Hex(0x1b1d2b);
+const Color kParchment = Color::Hex(0xf4e9d2);
+const Color kPanel = Color::Hex(0x2a2140);
+// A pale rim that keeps the deep record colours (red, blue, teal) readable on dark ground.
+const Color kRim = Color(0.96f, 0.91f, 0.82f, 0.8f);
 
 // Design size and pivot (pixels from the top-left) of the atlas frames the layout relies on:
 // the art is drawn one pixel a canvas unit, and the bar parts share one origin through their
@@ -172,12 +181,105 @@ void Veil(vt::Scene& scene, GameObject* parent, float alpha) {
   Solid(Stretch(scene, "Veil", parent), Color(0, 0, 0, alpha), true);
 }
 
-// A centred framed box with a title, for the screens whose content comes later.
-void TitledBox(vt::Scene& scene, GameObject* root, Vec2 size, const std::string& title) {
-  GameObject* box = Element(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, size);
-  Image(box, "ui/panel", Color::Hex(0x2c2450, 0.95f), true);
-  vt::Text* t = Label(Element(scene, "txt_title", box, {0.5f, 1}, {0, -90}, {size.x - 120, 90}), title, 60, kGold);
+// ---- Screen building blocks --------------------------------------------------------------------
+
+// A text that stays legible over the moving world: dark outline, soft shadow.
+vt::Text* WorldLabel(GameObject* go, const std::string& text, float size, Color color = Color::White(),
+                     vt::TextAnchor align = vt::TextAnchor::MiddleCenter) {
+  vt::Text* t = Label(go, text, size, color, align);
   t->SetOutline(true, kInk, 3);
+  t->SetShadow(true, Color(0, 0, 0, 0.55f), {3, -4});
+  return t;
+}
+
+// An icon of its native size (or `fallbackSize` without the art), centred at `pos`.
+vt::UIImage* Icon(vt::Scene& scene, GameObject* parent, const char* frame, Vec2 anchor, Vec2 pos, Vec2 fallbackSize) {
+  const vt::SpriteFrame* f = Frame(frame);
+  GameObject* go = Element(scene, "Icon", parent, anchor, pos, f ? f->sizePx : fallbackSize);
+  return Image(go, f, Color::Clear());
+}
+
+// A labelled red button with an icon before its text.
+LabelledButton MakeIconButton(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos,
+                              Vec2 size, const std::string& text, const char* icon, float fontSize = 40) {
+  LabelledButton b = MakeButton(scene, name, parent, anchor, pos, size, text, fontSize);
+  if (!icon) return b;
+  const float iconX = 26 + 32;  // icon centre from the left edge
+  Icon(scene, &b.button->gameObject(), icon, {0, 0.5f}, {iconX, 0}, {64, 64});
+  auto* rt = b.label->gameObject().GetComponent<vt::RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetAnchoredPosition({iconX / 2 + 8, 0});
+  rt->SetSizeDelta({-(iconX + 16), 0});
+  return b;
+}
+
+// A round button carrying an icon, with an optional caption under it.
+vt::Button* MakeRoundButton(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos,
+                            const char* icon, const std::string& caption = "", bool dark = false, float diameter = 112) {
+  GameObject* go = Element(scene, name, parent, anchor, pos, {diameter, diameter});
+  vt::UIImage* img = Image(go, dark ? "ui/btn_round_dark" : "ui/btn_round", dark ? kPanel : Color::Hex(0x8e1b2c), true);
+  auto* b = go->AddComponent<vt::Button>();
+  b->SetTargetGraphic(img);
+  b->pressedScale = 0.92f;
+  const vt::SpriteFrame* f = Frame(icon);
+  const float k = diameter / 112;
+  GameObject* iconGo = Element(scene, "Icon", go, {0.5f, 0.5f}, {0, 0}, f ? f->sizePx * k : Vec2{64 * k, 64 * k});
+  Image(iconGo, f, Color::Clear());
+  if (!caption.empty())
+    WorldLabel(Element(scene, "txt_caption", go, {0.5f, 0}, {0, -26}, {220, 44}), caption, 30, kParchment);
+  return b;
+}
+
+// A framed box of the game's panel art; `alpha` below 1 lets the world show through.
+GameObject* Box(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                float alpha = 0.96f, Vec2 pivot = {0.5f, 0.5f}) {
+  GameObject* box = Element(scene, name, parent, anchor, pos, size, pivot);
+  vt::UIImage* img = Image(box, "ui/panel", Color::Hex(0x2c2450, alpha), true);
+  if (img->sprite()) img->SetColor(Color(1, 1, 1, alpha));
+  return box;
+}
+
+// A box heading: gold title over the gold rule.
+void Heading(vt::Scene& scene, GameObject* box, const std::string& title, float y, float size = 56, float width = 520) {
+  vt::Text* t = Label(Element(scene, "txt_title", box, {0.5f, 1}, {0, y}, {width + 200, size + 24}), title, size, kGold);
+  t->SetOutline(true, kInk, 3);
+  if (const vt::SpriteFrame* f = Frame("ui/ornament")) {
+    GameObject* rule = Element(scene, "Rule", box, {0.5f, 1}, {0, y - size / 2 - 26}, {width, f->sizePx.y});
+    Image(rule, f, Color::Clear());
+  }
+}
+
+// A record line: a dark row with the rich text inside, left aligned.
+vt::Text* RecordRow(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 pos, float width, float size = 38) {
+  GameObject* row = Element(scene, name + "Row", parent, {0.5f, 1}, pos, {width, 72});
+  Image(row, "ui/row", Color(0.08f, 0.06f, 0.12f, 0.55f));
+  vt::Text* t = Label(Element(scene, name, row, {0.5f, 0.5f}, {0, 0}, {width - 56, 64}), "", size, kParchment,
+                      vt::TextAnchor::MiddleLeft);
+  t->SetOutline(true, kRim, 2);
+  t->SetWrap(false);
+  return t;
+}
+
+// A slider over whole steps 0..10 with its value label on the right.
+vt::Slider* MakeVolumeSlider(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 pos, float width) {
+  GameObject* go = Element(scene, name, parent, {0.5f, 1}, pos, {width, 30});
+  Image(go, "ui/slider_track", Color(0.1f, 0.08f, 0.14f, 0.95f), true);
+  auto* slider = go->AddComponent<vt::Slider>();
+  GameObject* fillArea = Stretch(scene, "Fill Area", go);
+  GameObject* fill = Stretch(scene, "Fill", fillArea);
+  Image(fill, "ui/slider_fill", kGold);
+  GameObject* handleArea = Stretch(scene, "Handle Slide Area", go);
+  GameObject* handle = Element(scene, "Handle", handleArea, {0, 0.5f}, {0, 0}, {60, 60});
+  vt::UIImage* knob = Image(handle, "ui/slider_handle", Color::Hex(0xfbd26a), true);
+  slider->SetTargetGraphic(knob);
+  slider->SetFillRect(fill->GetComponent<vt::RectTransform>());
+  slider->SetHandleRect(handle->GetComponent<vt::RectTransform>());
+  slider->SetRange(0, SettingPanel::c_sliderSteps);
+  slider->SetWholeNumbers(true);
+  vt::Text* value = Label(Element(scene, "txt_value", go, {1, 0.5f}, {70, 0}, {90, 50}), "", 38, kGold);
+  value->SetOutline(true, kInk, 2);
+  go->AddComponent<SliderChangeValue>()->Bind(slider, value);
+  return slider;
 }
 
 // ---- The HUD ---------------------------------------------------------------------------------
@@ -247,29 +349,78 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   GamePanel* p = PanelRoot<GamePanel>(scene, canvas, ui);
   GameObject* root = &p->gameObject();
 
-  // Left group: the bars, top-left.
-  GameObject* left = Element(scene, "rectTrans_Left", root, {0, 1}, {40, -30}, {480, 110}, {0, 1});
+  // Left group: the bars, top-left. Both groups cover the screen so that they rest at x = 0 and
+  // slide in from the sides.
+  GameObject* left = Stretch(scene, "rectTrans_Left", root);
   p->rectTrans_Left = left->GetComponent<vt::RectTransform>();
-  const Bar hp = MakeBar(scene, "HpBar", left, {12, -28}, "ui/hp_back", "ui/hp_fill", "ui/hp_frame",
+  GameObject* bars = Element(scene, "Bars", left, {0, 1}, {40, -30}, {480, 110}, {0, 1});
+  const Bar hp = MakeBar(scene, "HpBar", bars, {12, -28}, "ui/hp_back", "ui/hp_fill", "ui/hp_frame",
                          Color::Hex(0xd8394b), Color(1, 0.93f, 0.82f, 0.95f));
   p->img_hpValue = hp.value;
   p->img_hpEffect = hp.effect;
   p->img_heart = hp.icon;
-  const Bar power = MakeBar(scene, "PowerBar", left, {12, -82}, "ui/power_back", "ui/power_fill", "ui/power_frame",
+  const Bar power = MakeBar(scene, "PowerBar", bars, {12, -82}, "ui/power_back", "ui/power_fill", "ui/power_frame",
                             Color::Hex(0x3f8fd8), Color(0.9f, 0.97f, 1, 0.95f));
   p->img_powerValue = power.value;
   p->img_powerEffect = power.effect;
   p->img_power = power.icon;
-  // Right group: the run's records, top-right.
-  GameObject* right = Element(scene, "rectTrans_Right", root, {1, 1}, {-150, -30}, {480, 110}, {1, 1});
-  p->rectTrans_Right = right->GetComponent<vt::RectTransform>();
 
-  GameObject* menu = Element(scene, "btn_menu", root, {1, 1}, {-80, -82}, SizeOf("ui/btn_pause"));
+  // Right group: the run's score and kills, top-right beside the pause button; each increment
+  // tip rests just above its number and rises into place.
+  GameObject* right = Stretch(scene, "rectTrans_Right", root);
+  p->rectTrans_Right = right->GetComponent<vt::RectTransform>();
+  auto counter = [&](const std::string& name, const std::string& tipName, float y, vt::ObjectRef<vt::Text>& big,
+                     vt::ObjectRef<vt::Text>& tip) {
+    vt::Text* t = WorldLabel(Element(scene, name, right, {1, 1}, {-160, y}, {440, 56}, {1, 0.5f}), "", 40,
+                             Color::White(), vt::TextAnchor::MiddleRight);
+    t->SetOutline(true, kRim, 2);  // deep blue, teal and red over the night sky
+    t->SetWrap(false);
+    big = t;
+    // The tip rises from the top of its number to just above it.
+    GameObject* tipAnchor = Element(scene, "TipAnchor", &t->gameObject(), {1, 1}, {0, 30}, {200, 0}, {1, 0});
+    vt::Text* inc = WorldLabel(Element(scene, tipName, tipAnchor, {1, 0}, {0, 0}, {200, 40}, {1, 0}), "", 32,
+                               Color::White(), vt::TextAnchor::MiddleRight);
+    inc->SetOutline(true, kRim, 2);
+    inc->SetWrap(false);
+    tip = inc;
+  };
+  counter("txt_score", "txt_tipScore", -100, p->txt_score, p->txt_tipScore);
+  counter("txt_kill", "txt_tipKill", -196, p->txt_kill, p->txt_tipKill);
+
+  // The phase, top centre, with its tip under it.
+  vt::Text* phase = WorldLabel(Element(scene, "txt_curPhase", root, {0.5f, 1}, {0, -62}, {400, 70}), "阶段:1", 50, kGold);
+  phase->SetOutline(true, Color::Hex(0x1a1426), 4);
+  p->txt_curPhase = phase;
+  vt::Text* phaseTip = WorldLabel(Element(scene, "txt_tipPhase", root, {0.5f, 1}, {0, -124}, {500, 56}), "", 38);
+  phaseTip->SetWrap(false);
+  p->txt_tipPhase = phaseTip;
+
+  GameObject* menu = Element(scene, "btn_menu", right, {1, 1}, {-80, -82}, SizeOf("ui/btn_pause"));
   vt::UIImage* menuImg = Image(menu, "ui/btn_pause", Color::Hex(0x2c2450), true);
   auto* menuBtn = menu->AddComponent<vt::Button>();
   menuBtn->SetTargetGraphic(menuImg);
   menuBtn->pressedScale = 0.92f;
   p->btn_menu = menuBtn;
+
+  // The tutorial: one card per phase (in phase order, each named "...Guide") and the text.
+  GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -300}, {900, 260});
+  p->rectTrans_NoviceGuide = guide->GetComponent<vt::RectTransform>();
+  const char* guideCards[][2] = {
+      {"MoveGuide", "移动: 摇杆或 A/D 左右走动"},      {"HpGuide", "生命: 左上红条归零即失败"},
+      {"AttackGuide", "攻击: 按攻击键挥剑"},          {"PowerGuide", "体力: 蓝条是举盾与冲刺的本钱"},
+      {"HoldParryGuide", "弹刀: 举盾时迎上敌人的剑"}, {"ShieldGuide", "举盾: 按住盾牌键挡下攻击"},
+      {"ParryGuide", "招架: 敌人出手瞬间举盾"},       {"DashGuide", "冲刺: 按冲刺键快速位移"},
+      {"PerfectDashGuide", "完美闪避: 贴着攻击冲刺"}, {"TempGuide", "自由练习"},
+  };
+  for (const auto& card : guideCards) {
+    GameObject* go = Box(scene, card[0], guide, {0.5f, 1}, {0, -60}, {820, 110}, 0.9f);
+    WorldLabel(Stretch(scene, "Text", go), card[1], 40, kParchment);
+    go->SetActive(false);
+  }
+  vt::Text* guideTips =
+      WorldLabel(Element(scene, "txt_noviceGuideTips", guide, {0.5f, 1}, {0, -170}, {1200, 60}), "", 36, kGold);
+  p->txt_noviceGuideTips = guideTips;
+  guide->SetActive(false);
 
   // The on-screen controls; GamePanel places them from the stored layout.
   GameObject* input = Stretch(scene, "cs_input", root);
@@ -301,18 +452,200 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->m_combatTipPool = pool;
 }
 
-// ---- Screens, dialogs and tips ---------------------------------------------------------------
+// ---- The title screen and login --------------------------------------------------------------
 
 void BuildStartPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   StartPanel* p = PanelRoot<StartPanel>(scene, canvas, ui);
-  TitledBox(scene, &p->gameObject(), {900, 520}, "Vantorel");
+  GameObject* root = &p->gameObject();
+  // The world shows through: the knight walks behind an open middle.
+
+  // Title and subtitle, top centre.
+  WorldLabel(Element(scene, "txt_gameName", root, {0.5f, 1}, {0, -150}, {1000, 170}), "Vantorel", 150, kGold)
+      ->SetOutline(true, Color::Hex(0x1a1426), 5);
+  if (const vt::SpriteFrame* f = Frame("ui/ornament"))
+    Image(Element(scene, "Rule", root, {0.5f, 1}, {0, -250}, {620, f->sizePx.y}), f, Color::Clear());
+  WorldLabel(Element(scene, "txt_subtitle", root, {0.5f, 1}, {0, -300}, {1000, 60}), "以盾为誓 · 以剑守光", 40, kParchment);
+
+  // Left: the records in a framed column.
+  GameObject* left = Element(scene, "rectTrans_Left", root, {0, 0.5f}, {0, 0}, {623.12f, 1080}, {0, 0.5f});
+  p->rectTrans_Left = left->GetComponent<vt::RectTransform>();
+  GameObject* records = Box(scene, "Records", left, {0, 0.5f}, {70, -20}, {500, 470}, 0.88f, {0, 0.5f});
+  Heading(scene, records, "个人记录", -62, 46, 380);
+  p->txt_phase = RecordRow(scene, "txt_phase", records, {0, -160}, 420);
+  p->txt_score = RecordRow(scene, "txt_score", records, {0, -240}, 420);
+  p->txt_kill = RecordRow(scene, "txt_kill", records, {0, -320}, 420);
+  p->txt_time = RecordRow(scene, "txt_time", records, {0, -400}, 420);
+
+  // Right: the ways into the game.
+  GameObject* right = Element(scene, "rectTrans_Right", root, {1, 0.5f}, {StartPanel::c_rightEndX, 0}, {623.12f, 1080},
+                              {0, 0.5f});
+  p->rectTrans_Right = right->GetComponent<vt::RectTransform>();
+  const float cx = 623.12f / 2 - 10;
+  p->btn_startGame = MakeIconButton(scene, "btn_startGame", right, {0, 0.5f}, {cx, 170}, {460, 128}, "开始游戏",
+                                    "ui/icon_play", 52)
+                         .button;
+  p->btn_gameSetting =
+      MakeIconButton(scene, "btn_gameSetting", right, {0, 0.5f}, {cx, 40}, {400, 100}, "游戏设置", "ui/icon_settings").button;
+  p->btn_tips = MakeIconButton(scene, "btn_tips", right, {0, 0.5f}, {cx, -70}, {400, 100}, "游戏帮助", "ui/icon_help").button;
+  p->btn_thankNames =
+      MakeIconButton(scene, "btn_thankNames", right, {0, 0.5f}, {cx, -180}, {400, 100}, "制作名单", "ui/icon_credits").button;
+  // Hidden by the panel; it takes the last place in the column if it is ever shown.
+  p->btn_quit = MakeIconButton(scene, "btn_quit", right, {0, 0.5f}, {cx, -290}, {400, 100}, "退出游戏", "ui/icon_close").button;
+  p->btn_review = MakeRoundButton(scene, "btn_review", right, {0, 0.5f}, {cx - 90, -320}, "ui/icon_review", "评价", true, 100);
+  p->btn_up = MakeRoundButton(scene, "btn_up", right, {0, 0.5f}, {cx + 90, -320}, "ui/icon_support", "支持作者", true, 100);
+
+  WorldLabel(Element(scene, "txt_studio", root, {0.5f, 0}, {0, 36}, {900, 44}), "© 2026 Vantorel 工作室", 28,
+             Color::Hex(0xb9b0c8));
 }
 
 void BuildTapTapLoginPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   TapTapLoginPanel* p = PanelRoot<TapTapLoginPanel>(scene, canvas, ui);
-  Veil(scene, &p->gameObject(), 0.5f);
-  TitledBox(scene, &p->gameObject(), {820, 460}, "TapTap 登录");
+  GameObject* root = &p->gameObject();
+  Veil(scene, root, 0.45f);
+  WorldLabel(Element(scene, "txt_gameName", root, {0.5f, 1}, {0, -150}, {1000, 170}), "Vantorel", 150, kGold)
+      ->SetOutline(true, Color::Hex(0x1a1426), 5);
+  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, -90}, {820, 480});
+  Heading(scene, box, "账号登录", -70, 50, 420);
+  Label(Element(scene, "txt_info", box, {0.5f, 0.5f}, {0, 30}, {680, 110}), "登录 TapTap 账号后即可开始游戏\n记录与设置保存在本机", 34,
+        kParchment)
+      ->SetLineSpacing(1.3f);
+  p->btn_login = MakeButton(scene, "btn_login", box, {0.5f, 0}, {0, 100}, {440, 112}, "TapTap 登录", 44).button;
 }
+
+// ---- Pause menu, settings, credits -----------------------------------------------------------
+
+void BuildMenuPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
+  MenuPanel* p = PanelRoot<MenuPanel>(scene, canvas, ui);
+  GameObject* root = &p->gameObject();
+  Veil(scene, root, 0.5f);
+  WorldLabel(Element(scene, "txt_paused", root, {0, 0.5f}, {520, 40}, {800, 140}), "游戏暂停", 110, kGold)
+      ->SetOutline(true, Color::Hex(0x1a1426), 5);
+  WorldLabel(Element(scene, "txt_hint", root, {0, 0.5f}, {520, -60}, {800, 50}), "时间已停止，整理好呼吸再出发", 34, kParchment);
+
+  GameObject* group = Box(scene, "rectTrans_MoveGroup", root, {1, 0.5f}, {MenuPanel::c_moveEndX, 0}, {560, 820});
+  p->rectTrans_MoveGroup = group->GetComponent<vt::RectTransform>();
+  Heading(scene, group, "菜单", -70, 56, 400);
+  const Vec2 size{420, 100};
+  p->btn_close = MakeIconButton(scene, "btn_close", group, {0.5f, 1}, {0, -200}, size, "继续游戏", "ui/icon_play").button;
+  p->btn_restartGame =
+      MakeIconButton(scene, "btn_restartGame", group, {0.5f, 1}, {0, -320}, size, "重新开始", "ui/icon_restart").button;
+  p->btn_gameSetting =
+      MakeIconButton(scene, "btn_gameSetting", group, {0.5f, 1}, {0, -440}, size, "游戏设置", "ui/icon_settings").button;
+  p->btn_tips = MakeIconButton(scene, "btn_tips", group, {0.5f, 1}, {0, -560}, size, "游戏帮助", "ui/icon_help").button;
+  p->btn_back = MakeIconButton(scene, "btn_back", group, {0.5f, 1}, {0, -680}, size, "返回标题", "ui/icon_home").button;
+}
+
+void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
+  SettingPanel* p = PanelRoot<SettingPanel>(scene, canvas, ui);
+  GameObject* root = &p->gameObject();
+  Veil(scene, root, 0.55f);
+  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, {1240, 900});
+  Heading(scene, box, "游戏设置", -72, 56, 460);
+  p->btn_close = MakeRoundButton(scene, "btn_close", box, {1, 1}, {-74, -74}, "ui/icon_close", "", false, 96);
+
+  auto rowLabel = [&](const std::string& name, float y, const std::string& text) {
+    Label(Element(scene, name, box, {0, 1}, {300, y}, {300, 60}), text, 40, kParchment, vt::TextAnchor::MiddleRight)
+        ->SetShadow(true, Color(0, 0, 0, 0.6f), {2, -2});
+  };
+  // Labels end 450 units in; the controls start 40 units after them.
+  const float sliderX = 150, sliderW = 560;
+  rowLabel("txt_globalMusic", -200, "总音量");
+  p->sld_globalMusic = MakeVolumeSlider(scene, "sld_globalMusic", box, {sliderX, -200}, sliderW);
+  rowLabel("txt_bgMusic", -300, "背景音乐");
+  p->sld_bgMusic = MakeVolumeSlider(scene, "sld_bgMusic", box, {sliderX, -300}, sliderW);
+  rowLabel("txt_soundMusic", -400, "音效");
+  p->sld_soundMusic = MakeVolumeSlider(scene, "sld_soundMusic", box, {sliderX, -400}, sliderW);
+
+  auto toggleRow = [&](const std::string& buttonName, const std::string& labelName, float y, const std::string& text,
+                       vt::ObjectRef<vt::Text>& out) {
+    rowLabel(labelName, y, text);
+    LabelledButton b = MakeButton(scene, buttonName, box, {0.5f, 1}, {-10, y}, {240, 88}, SettingPanel::c_onStr, 40);
+    out = b.label;
+    return b.button;
+  };
+  p->btn_enemyHpUI = toggleRow("btn_enemyHpUI", "txt_enemyHp", -510, "敌人血条", p->txt_enemyHpUI);
+  p->btn_vibrationUI = toggleRow("btn_vibrationUI", "txt_vibration", -620, "震动反馈", p->txt_vibrationUI);
+
+  const Vec2 size{330, 100};
+  p->btn_resetMusic =
+      MakeIconButton(scene, "btn_resetMusic", box, {0.5f, 0}, {-370, 110}, size, "重置音量", "ui/icon_sound", 38).button;
+  p->btn_uiSetting =
+      MakeIconButton(scene, "btn_uiSetting", box, {0.5f, 0}, {0, 110}, size, "按键布局", "ui/icon_controls", 38).button;
+  p->btn_quit = MakeIconButton(scene, "btn_quit", box, {0.5f, 0}, {370, 110}, size, "返回", "ui/icon_home", 38).button;
+}
+
+void BuildOtherPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
+  OtherPanel* p = PanelRoot<OtherPanel>(scene, canvas, ui);
+  GameObject* root = &p->gameObject();
+  Veil(scene, root, 0.6f);
+  GameObject* info = Box(scene, "rectTrans_Info", root, {0.5f, 1}, {0, OtherPanel::c_infoEndY}, {1120, 560});
+  p->rectTrans_Info = info->GetComponent<vt::RectTransform>();
+  Heading(scene, info, "制作名单", -70, 56, 460);
+  struct Credit {
+    const char* role;
+    const char* who;
+  } credits[] = {{"出品", "Vantorel 工作室"},        {"游戏设计", "Vantorel 设计组"}, {"程序", "Vantorel 开发组"},
+                 {"美术与动画", "Vantorel 美术组"},   {"音乐与音效", "Vantorel 音频组"}, {"中文字体", "文泉驿微米黑"}};
+  float y = -180;
+  for (const Credit& c : credits) {
+    Label(Element(scene, "txt_role", info, {0.5f, 1}, {-200, y}, {360, 56}), c.role, 36, kGold, vt::TextAnchor::MiddleRight);
+    Label(Element(scene, "txt_name", info, {0.5f, 1}, {230, y}, {440, 56}), c.who, 36, kParchment,
+          vt::TextAnchor::MiddleLeft);
+    y -= 62;
+  }
+
+  GameObject* other = Element(scene, "rectTrans_Other", root, {0.5f, 0}, {0, OtherPanel::c_otherEndY}, {1000, 230},
+                              {0.5f, 0});
+  p->rectTrans_Other = other->GetComponent<vt::RectTransform>();
+  WorldLabel(Element(scene, "txt_thanks", other, {0.5f, 1}, {0, -30}, {1000, 56}), "感谢每一位守住微光的骑士！", 40, kParchment);
+  p->btn_close = MakeIconButton(scene, "btn_close", other, {0.5f, 0}, {0, 60}, {360, 100}, "返回", "ui/icon_home").button;
+}
+
+// ---- The end of a run ------------------------------------------------------------------------
+
+void BuildEndPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
+  EndPanel* p = PanelRoot<EndPanel>(scene, canvas, ui);
+  GameObject* root = &p->gameObject();
+  Veil(scene, root, 0.6f);
+  WorldLabel(Element(scene, "txt_title", root, {0.5f, 1}, {0, -120}, {1000, 130}), "微光熄灭", 100, kGold)
+      ->SetOutline(true, Color::Hex(0x1a1426), 5);
+  if (const vt::SpriteFrame* f = Frame("ui/ornament"))
+    Image(Element(scene, "Rule", root, {0.5f, 1}, {0, -205}, {620, f->sizePx.y}), f, Color::Clear());
+
+  const Vec2 boxSize{620, 520};
+  // Both groups sit on the centre line; their boxes are set apart inside them.
+  GameObject* left = Element(scene, "rectTrans_Left", root, {0.5f, 0.5f}, {EndPanel::c_leftEndX, 0}, {0, 0});
+  p->rectTrans_Left = left->GetComponent<vt::RectTransform>();
+  GameObject* run = Box(scene, "ThisRun", left, {0.5f, 0.5f}, {-430, 10}, boxSize, 0.95f);
+  Heading(scene, run, "本局战绩", -62, 46, 380);
+  auto runRow = [&](const std::string& name, float y, vt::ObjectRef<vt::Text>& text, vt::ObjectRef<vt::Text>& mark,
+                    const std::string& markName) {
+    text = RecordRow(scene, name, run, {0, y}, 540);
+    vt::Text* m = Label(Element(scene, markName, run, {0.5f, 1}, {205, y}, {130, 50}), "新纪录!", 30, kGold);
+    m->SetOutline(true, Color::Hex(0x7a1228), 3);
+    mark = m;
+  };
+  runRow("txt_phase", -160, p->txt_phase, p->txt_phaseNew, "txt_phaseNew");
+  runRow("txt_kill", -245, p->txt_kill, p->txt_killNew, "txt_killNew");
+  runRow("txt_score", -330, p->txt_score, p->txt_scoreNew, "txt_scoreNew");
+  runRow("txt_time", -415, p->txt_time, p->txt_timeNew, "txt_timeNew");
+
+  GameObject* right = Element(scene, "rectTrans_Right", root, {0.5f, 0.5f}, {EndPanel::c_rightEndX, 0}, {0, 0});
+  p->rectTrans_Right = right->GetComponent<vt::RectTransform>();
+  GameObject* best = Box(scene, "Best", right, {0.5f, 0.5f}, {300, 10}, boxSize, 0.95f);
+  Heading(scene, best, "历史最佳", -62, 46, 380);
+  p->txt_phaseBest = RecordRow(scene, "txt_phaseBest", best, {0, -160}, 540);
+  p->txt_killBest = RecordRow(scene, "txt_killBest", best, {0, -245}, 540);
+  p->txt_scoreBest = RecordRow(scene, "txt_scoreBest", best, {0, -330}, 540);
+  p->txt_timeBest = RecordRow(scene, "txt_timeBest", best, {0, -415}, 540);
+
+  p->btn_restart =
+      MakeIconButton(scene, "btn_restart", root, {0.5f, 0}, {-230, 120}, {400, 110}, "再来一局", "ui/icon_restart", 44).button;
+  p->btn_startMenu =
+      MakeIconButton(scene, "btn_startMenu", root, {0.5f, 0}, {230, 120}, {400, 110}, "返回标题", "ui/icon_home", 44).button;
+}
+
+// ---- Help page, dialogs, mask and tips -------------------------------------------------------
 
 void BuildGameTipsPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   GameTipsPanel* p = PanelRoot<GameTipsPanel>(scene, canvas, ui);
@@ -333,7 +666,7 @@ void BuildGameTipsPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
       ->SetLineSpacing(1.4f);
   p->btn_resetNoviceGuide =
       MakeButton(scene, "btn_resetNoviceGuide", content, {0.5f, 0}, {0, 100}, {380, 96}, "重置新手引导").button;
-  p->btn_close = MakeButton(scene, "btn_close", content, {1, 1}, {-70, -70}, {84, 84}, "×", 48).button;
+  p->btn_close = MakeRoundButton(scene, "btn_close", content, {1, 1}, {-70, -70}, "ui/icon_close", "", false, 88);
 }
 
 void BuildDialogPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
@@ -346,16 +679,16 @@ void BuildDialogPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   title->SetOutline(true, kInk, 3);
   p->txt_menuTitle = title;
   vt::Text* main = Label(Element(scene, "txt_mainMsg", frame, {0.5f, 0.5f}, {0, 70}, {800, 110}), "", 42);
-  main->SetBestFit(true, 24);
+  main->SetBestFit(true, 28);
   p->txt_mainMsg = main;
   vt::Text* other = Label(Element(scene, "txt_otherMsg", frame, {0.5f, 0.5f}, {0, -28}, {800, 70}), "", 32, kGrey);
-  other->SetBestFit(true, 20);
+  other->SetBestFit(true, 28);
   p->txt_otherMsg = other;
 
   auto adMark = [&](const char* name, GameObject* button) {
-    GameObject* mark = Element(scene, name, button, {1, 1}, {-6, -6}, {64, 36});
+    GameObject* mark = Element(scene, name, button, {1, 1}, {-8, -4}, {80, 42});
     vt::UIImage* img = Solid(mark, kGold, false);
-    Label(Stretch(scene, "Text", mark), "广告", 22, kInk);
+    Label(Stretch(scene, "Text", mark), "广告", 28, kInk);
     return img;
   };
   const Vec2 buttonSize{300, 100};
@@ -370,7 +703,7 @@ void BuildDialogPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->btn_sure_one = sureOne.button;
   p->txt_sure_one = sureOne.label;
   p->img_ad_one = adMark("img_ad_one", &sureOne.button->gameObject());
-  p->btn_close = MakeButton(scene, "btn_close", frame, {1, 1}, {-62, -62}, {80, 80}, "×", 48).button;
+  p->btn_close = MakeRoundButton(scene, "btn_close", frame, {1, 1}, {-62, -62}, "ui/icon_close", "", false, 84);
 }
 
 void BuildMaskPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
@@ -391,12 +724,16 @@ void BuildTipPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
 vt::GameObject* BuildCanvas(vt::Scene& scene, UIManager* ui) {
   GameObject* canvas = scene.CreateGameObject("Canvas");
   canvas->AddComponent<vt::Canvas>();
-  // Drawing order: the HUD at the bottom, the screens over it, then dialogs, the input mask and
-  // the tips that may rise over a dialog.
+  // Drawing order: the HUD at the bottom, the screens over it (settings and help open over the
+  // pause menu), then dialogs, the input mask and the tips that may rise over a dialog.
   BuildGamePanel(scene, canvas, ui);
   BuildStartPanel(scene, canvas, ui);
   BuildTapTapLoginPanel(scene, canvas, ui);
+  BuildMenuPanel(scene, canvas, ui);
+  BuildSettingPanel(scene, canvas, ui);
+  BuildOtherPanel(scene, canvas, ui);
   BuildGameTipsPanel(scene, canvas, ui);
+  BuildEndPanel(scene, canvas, ui);
   BuildDialogPanel(scene, canvas, ui);
   BuildMaskPanel(scene, canvas, ui);
   BuildTipPanel(scene, canvas, ui);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/DesktopControls.h"
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
@@ -14,17 +15,45 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerRelay.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/Character/CharacterBase.h"
 #include "game/Foundation/ExtendUtil.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/GameFlow/InputMgr.h"
 #include "game/UI/CombatTipPool.h"
+#include "game/UI/MenuPanel.h"
+#include "game/UI/PanelUtil.h"
+#include "game/UI/UIManager.h"
 
 namespace {
 vt::RectTransform* RectOf(const vt::ObjectRef<vt::UIImage>& img) {
   vt::UIImage* i = img.Get();
   return i ? &i->rectTransform() : nullptr;
+}
+
+void Hide(const vt::ObjectRef<vt::Text>& t) {
+  if (vt::Text* txt = t.Get()) txt->gameObject().SetActive(false);
+}
+
+// Stops a text's fade and drift where they are.
+void StopTip(vt::Text* t) {
+  vt::Tweens().KillAll(t, false);
+  vt::Tweens().KillAll(&t->rectTransform(), false);
+}
+
+vt::TweenHandle FadeOut(vt::Text* txt, float duration) {
+  vt::ObjectRef<vt::Text> t(txt);
+  return vt::Tweens()
+      .To([t] { return t ? t->alpha() : 0.0f; }, [t](float a) { if (t) t->SetAlpha(a); }, 0.0f, duration)
+      .SetEase(vt::Ease::Linear)
+      .SetUpdate(true)
+      .SetTarget(txt);
+}
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
 
@@ -38,6 +67,11 @@ GamePanel* GamePanel::Active() {
 
 void GamePanel::Awake() {
   if (!s_active) s_active = this;
+}
+
+void GamePanel::OnEnable() {
+  PanelUtil::SlideX(rectTrans_Left.Get(), c_leftStartX, 0, c_slideDuration);
+  PanelUtil::SlideX(rectTrans_Right.Get(), c_rightStartX, 0, c_slideDuration);
 }
 
 void GamePanel::OnDisable() { ReleaseInput(); }
@@ -68,18 +102,38 @@ float GamePanel::BarRatio(float _cur, float _max) {
 void GamePanel::InitEvent() {
   BasePanel::InitEvent();
   m_subscriptions.clear();
+  m_camera = vt::Camera::main();
 
   vt::GameObject* knight = scene().FindWithTag("Player");
-  if (CharacterBase* c = knight ? knight->GetComponent<CharacterBase>() : nullptr) {
-    m_subscriptions.push_back(c->OnUpdateHpEvent.Subscribe([this](float cur, float max) { UpdateHp(cur, max); }));
-    m_subscriptions.push_back(c->OnUpdatePowerEvent.Subscribe([this](float cur, float max) { UpdatePower(cur, max); }));
+  CharacterBase* c = knight ? knight->GetComponent<CharacterBase>() : nullptr;
+  m_knight = c;
+  auto keep = [this](vt::Subscription s) { m_subscriptions.push_back(std::move(s)); };
+  if (c) {
+    keep(c->OnUpdateHpEvent.Subscribe([this](float cur, float max) { UpdateHp(cur, max); }));
+    keep(c->OnUpdatePowerEvent.Subscribe([this](float cur, float max) { UpdatePower(cur, max); }));
+    keep(c->OnReviveEvent.Subscribe([this] { SetReviveTips(); }));
   } else {
     vt::Log::Debug("GamePanel: no knight tagged \"Player\": the bars stay as they are");
   }
   if (GameManager* gm = GameManager::Instance()) {
-    m_subscriptions.push_back(gm->OnVirtualUIScaleChange.Subscribe([this](float s) { SetVirtualUIScale(s); }));
-    m_subscriptions.push_back(gm->OnUpdateVirtualUIPos.Subscribe([this] { SetVirtualUIPos(); }));
-    m_subscriptions.push_back(gm->OnGameStartOrRestart.Subscribe([this] { ResetVJHandle(); }));
+    keep(gm->OnUpdateDataEvent.Subscribe([this] { UpdatePanel(); }));
+    keep(gm->OnVirtualUIScaleChange.Subscribe([this](float s) { SetVirtualUIScale(s); }));
+    keep(gm->OnUpdateVirtualUIPos.Subscribe([this] { SetVirtualUIPos(); }));
+    keep(gm->OnParrySuc.Subscribe([this](vt::Vec3 p) { SetParrySucTip(p); }));
+    keep(gm->OnHoldParrySuc.Subscribe([this](vt::Vec3 p) { SetHoldParrySucTip(p); }));
+    keep(gm->OnPerfectDashSuc.Subscribe([this](vt::Vec3 p) { SetPerfectDashSucTip(p); }));
+    keep(gm->OnGameStartOrRestart.Subscribe([this] {
+      ResetRecordData();
+      ResetVJHandle();
+    }));
+    keep(gm->OnUseProp.Subscribe([this](vt::Vec3 p, const std::string& text) { SetTips(p, text); }));
+  }
+  if (EnemyCreateMgr* spawner = EnemyCreateMgr::Instance())
+    keep(spawner->OnPhaseChange.Subscribe([this](int phase) { SetGamePhase(phase); }));
+  if (NoviceGuideMgr* guide = NoviceGuideMgr::Instance()) {
+    keep(guide->OnNoviceGuideChanged.Subscribe([this](E_NoviceGuidePhase p) { ShowNoviceGuide(p); }));
+    keep(guide->OnCurNoviceGuideStateChanged.Subscribe(
+        [this](E_NoviceGuidePhase p, E_NoviceGuideState s) { SetNoviceStateTips(p, s); }));
   }
 
   if (vt::RectTransform* r = RectOf(img_heart)) m_heartHome = r->anchoredPosition();
@@ -114,12 +168,174 @@ void GamePanel::InitEvent() {
         },
         this);
   }
-  // btn_menu: the pause menu is wired when it exists; until then the button only gives feedback.
+  if (vt::Button* b = btn_menu.Get()) {
+    b->onClick.RemoveOwner(this);
+    b->onClick.Add([] { UIManager::Instance()->ShowPanel<MenuPanel>(); }, this);
+  }
+
+  m_lastScore = m_lastKill = m_lastPhase = 0;
+  Hide(txt_tipScore);
+  Hide(txt_tipKill);
+  Hide(txt_tipPhase);
 }
 
+// ---- Score, kills, phase ---------------------------------------------------------------------
+
 void GamePanel::UpdatePanel() {
-  if (GameManager* gm = GameManager::Instance()) SetVirtualUIScale(gm->VirtualUIScale());
+  if (GameManager* gm = GameManager::Instance()) {
+    UpdateCounter(gm->CurKills(), &GamePanel::m_lastKill, txt_tipKill, txt_kill, c_killFormat,
+                  [] { return GameManager::Instance()->CurKills(); });
+    UpdateCounter(gm->CurScore(), &GamePanel::m_lastScore, txt_tipScore, txt_score, c_scoreFormat,
+                  [] { return GameManager::Instance()->CurScore(); });
+    SetVirtualUIScale(gm->VirtualUIScale());
+  }
   SetVirtualUIPos();
+}
+
+void GamePanel::UpdateCounter(int current, int GamePanel::*field, const vt::ObjectRef<vt::Text>& tipRef,
+                              const vt::ObjectRef<vt::Text>& bigRef, const char* format, int (*read)()) {
+  vt::Text* tip = tipRef.Get();
+  int& last = this->*field;
+  if (last < current) {
+    if (!tip) {
+      // Nothing to animate: show the value at once.
+      last = current;
+      PanelUtil::SetText(bigRef, PanelUtil::Format(format, current));
+      return;
+    }
+    // A gain during the rise restarts it with the difference to what is shown.
+    StopTip(tip);
+    tip->gameObject().SetActive(true);
+    tip->SetText(PanelUtil::Format(c_tipFormat, current - last));
+    tip->SetAlpha(1);
+    FadeOut(tip, c_tipDuration);
+    vt::RectTransform& rt = tip->rectTransform();
+    rt.SetAnchoredPosition({rt.anchoredPosition().x, c_tipStartY});
+    vt::ObjectRef<vt::RectTransform> r(&rt);
+    vt::ObjectRef<vt::Text> t(tip);
+    vt::ObjectRef<vt::Text> big = bigRef;
+    vt::ObjectRef<GamePanel> self(this);
+    vt::Tweens()
+        .To([r] { return r ? r->anchoredPosition().y : 0.0f; },
+            [r](float y) {
+              if (r) r->SetAnchoredPosition({r->anchoredPosition().x, y});
+            },
+            0.0f, c_tipDuration)
+        .SetEase(vt::Ease::OutQuart)
+        .SetUpdate(true)
+        .SetTarget(&rt)
+        .OnComplete([self, field, t, big, format, read] {
+          GamePanel* p = self.Get();
+          if (!p) return;
+          const int now = read();
+          PanelUtil::SetText(big, PanelUtil::Format(format, now));
+          p->*field = now;
+          if (vt::Text* txt = t.Get()) txt->gameObject().SetActive(false);
+        });
+  } else if (current == 0) {
+    // A new run: 0 at once, and nothing left rising from the last one.
+    if (tip) {
+      StopTip(tip);
+      tip->gameObject().SetActive(false);
+    }
+    last = 0;
+    PanelUtil::SetText(bigRef, PanelUtil::Format(format, 0));
+  }
+}
+
+void GamePanel::SetGamePhase(int _phase) {
+  vt::Text* tip = txt_tipPhase.Get();
+  if (m_lastPhase < _phase) {
+    if (!tip) {
+      m_lastPhase = _phase;
+      PanelUtil::SetText(txt_curPhase, PanelUtil::Format(c_phaseFormat, _phase + 1));
+      return;
+    }
+    vt::Tweens().KillAll(tip, false);
+    tip->SetAlpha(1);
+    tip->SetText(PanelUtil::Format(c_phaseTipFormat, _phase - m_lastPhase));
+    tip->gameObject().SetActive(true);
+    vt::ObjectRef<GamePanel> self(this);
+    vt::ObjectRef<vt::Text> t(tip);
+    FadeOut(tip, c_phaseTipDuration).OnComplete([self, t, _phase] {
+      GamePanel* p = self.Get();
+      if (!p) return;
+      p->m_lastPhase = _phase;
+      if (vt::Text* txt = t.Get()) txt->gameObject().SetActive(false);
+      PanelUtil::SetText(p->txt_curPhase, PanelUtil::Format(c_phaseFormat, _phase + 1));
+    });
+  } else if (_phase == 0) {
+    PanelUtil::SetText(txt_curPhase, PanelUtil::Format(c_phaseFormat, 1));
+    if (tip) {
+      vt::Tweens().KillAll(tip, false);
+      tip->gameObject().SetActive(false);
+    }
+  }
+}
+
+void GamePanel::ResetRecordData() { m_lastScore = m_lastKill = m_lastPhase = 0; }
+
+// ---- Combat texts ----------------------------------------------------------------------------
+
+void GamePanel::SetTips(vt::Vec3 _pos, const std::string& _content) {
+  vt::Camera* cam = m_camera.Get();
+  CombatTipPool* pool = m_combatTipPool.Get();
+  if (!cam || !pool) return;
+  const vt::Vec3 screen = cam->WorldToScreenPoint(_pos);
+  CombatTip* tip = pool->Get();
+  if (!tip) return;
+  vt::ObjectRef<CombatTipPool> poolRef(pool);
+  tip->Init(_content, screen, [poolRef](CombatTip* t) {
+    if (CombatTipPool* p = poolRef.Get()) p->Release(t);
+  });
+}
+
+void GamePanel::SetReviveTips() {
+  if (CharacterBase* k = m_knight.Get()) {
+    const vt::Vec2 p = k->Position();
+    if (GameManager* gm = GameManager::Instance()) gm->OnUseProp({p.x, p.y, 0}, c_reviveTip);
+  }
+  ResetVJHandle();
+}
+
+// ---- Tutorial --------------------------------------------------------------------------------
+
+bool GamePanel::GuideGroupFollowsPhase() {
+  vt::RectTransform* group = rectTrans_NoviceGuide.Get();
+  if (!group) return false;
+  NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
+  const E_NoviceGuidePhase cur = guide ? guide->CurGuidePhase() : E_NoviceGuidePhase::None;
+  const bool guiding =
+      cur != E_NoviceGuidePhase::None && cur != E_NoviceGuidePhase::Skip && cur != E_NoviceGuidePhase::Finish;
+  group->gameObject().SetActive(guiding);
+  return guiding;
+}
+
+void GamePanel::ShowNoviceGuide(E_NoviceGuidePhase _noviceGuidePhase) {
+  if (!GuideGroupFollowsPhase()) return;
+  const auto& children = rectTrans_NoviceGuide->gameObject().children();
+  for (vt::GameObject* child : children)
+    if (EndsWith(child->name(), "Guide")) child->SetActive(false);
+  const int index = static_cast<int>(_noviceGuidePhase);
+  if (index >= 0 && index < static_cast<int>(children.size()) && EndsWith(children[index]->name(), "Guide"))
+    children[index]->SetActive(true);
+}
+
+void GamePanel::SetNoviceStateTips(E_NoviceGuidePhase _phase, E_NoviceGuideState _state) {
+  if (!GuideGroupFollowsPhase()) return;
+  vt::Text* tips = txt_noviceGuideTips.Get();
+  if (!tips) return;
+  tips->gameObject().SetActive(true);
+  switch (_state) {
+    case E_NoviceGuideState::None:
+    case E_NoviceGuideState::Start:
+      tips->SetText(_phase == E_NoviceGuidePhase::Move   ? NoviceGuideMgr::c_startNoviceGuideStr
+                    : _phase == E_NoviceGuidePhase::Temp ? NoviceGuideMgr::c_endNoviceGuideStr
+                                                         : "");
+      break;
+    case E_NoviceGuideState::Finish: tips->SetText(NoviceGuideMgr::c_finishNoviceGuideStr); break;
+    case E_NoviceGuideState::Fail: tips->SetText(NoviceGuideMgr::c_failNoviceGuideStr); break;
+  }
 }
 
 // ---- Controls ------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "game/UI/GameTipsPanel.h"
 
-#include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameFlow/NoviceGuideMgr.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/TipPanel.h"
 #include "game/UI/UIManager.h"
@@ -47,8 +47,7 @@ void GameTipsPanel::UpdatePanel() {
 }
 
 void GameTipsPanel::ResetNoviceGuide() {
-  if (m_resetNoviceGuideRecords) m_resetNoviceGuideRecords();
-  else vt::Log::Warning("GameTipsPanel: no tutorial records to reset");
+  NoviceGuideMgr::Instance()->ClearNoviceGuid();
   UIManager* ui = UIManager::Instance();
   TipPanel* tip = ui ? ui->ShowPanel<TipPanel>() : nullptr;
   vt::Button* b = btn_resetNoviceGuide.Get();

@@ -1,7 +1,5 @@
 #pragma once
 // The help page: its content slides in on every show; it can also reset the tutorial.
-#include <functional>
-
 #include "engine/core/Object.h"
 #include "game/UI/BasePanel.h"
 
@@ -24,12 +22,9 @@ class GameTipsPanel : public BasePanel {
   vt::ObjectRef<vt::Button> btn_close;
   vt::ObjectRef<vt::Button> btn_resetNoviceGuide;
 
-  // Clears the stored tutorial records (skips counted, finished) when the reset is confirmed;
-  // set by whoever owns those records.
-  std::function<void()> m_resetNoviceGuideRecords;
-
   void InitEvent() override;
   void UpdatePanel() override;
-  // The confirmed reset: the records, then the "done" tip at the reset button.
+  // The confirmed reset: the stored tutorial progress (skips counted, finished) cleared, then the
+  // "done" tip at the reset button.
   void ResetNoviceGuide();
 };

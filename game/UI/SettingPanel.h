@@ -1,5 +1,32 @@
 #pragma once
+// Volumes and the enemy-health-bar and vibration switches. Every change is stored as it happens:
+// the panel has no save or cancel step.
+#include "engine/core/Object.h"
 #include "game/UI/BasePanel.h"
 
-// Volumes and the display and haptics switches.
-class SettingPanel : public BasePanel {};
+namespace vt {
+class Button;
+class Slider;
+class Text;
+}  // namespace vt
+
+class SettingPanel : public BasePanel {
+ public:
+  // The sliders run over whole steps 0..10; the stored volumes are 0..1.
+  static constexpr float c_sliderSteps = 10;
+  static constexpr const char* c_onStr = "开启";
+  static constexpr const char* c_offStr = "关闭";
+  static constexpr const char* c_resetDoneTip = "重置成功";
+  static constexpr const char* c_comingSoonTip = "即将开放";
+
+  // Set with the scene.
+  vt::ObjectRef<vt::Button> btn_resetMusic, btn_enemyHpUI, btn_vibrationUI, btn_uiSetting, btn_quit, btn_close;
+  vt::ObjectRef<vt::Slider> sld_globalMusic, sld_bgMusic, sld_soundMusic;
+  vt::ObjectRef<vt::Text> txt_enemyHpUI, txt_vibrationUI;
+
+  void InitEvent() override;
+  void UpdatePanel() override;
+
+ private:
+  void RefreshSwitchTexts();
+};

@@ -266,10 +266,14 @@ class GameTipsPanelTest : public UiPanelFixture {
     UiPanelFixture::SetUp();
     page = Panel<GameTipsPanel>();
     ASSERT_NE(page, nullptr);
-    page->m_resetNoviceGuideRecords = [this] { ++resets; };
+    // A player who has declined once and then finished the tutorial.
+    NoviceGuideMgr::Instance()->SetSkipNoviceGuideCount(1);
+    NoviceGuideMgr::Instance()->SetFinishNoviceGuide(true);
+  }
+  bool Cleared() const {
+    return NoviceGuideMgr::Instance()->SkipNoviceGuideCount() == 0 && !NoviceGuideMgr::Instance()->FinishNoviceGuide();
   }
   GameTipsPanel* page = nullptr;
-  int resets = 0;
 };
 
 TEST_F(GameTipsPanelTest, ContentSlidesInOnEveryShowEvenWhenPaused) {
@@ -296,12 +300,12 @@ TEST_F(GameTipsPanelTest, ResetAsksFirstAndConfirmShowsTheTipAtTheButton) {
   EXPECT_EQ(TextOf(dialog->txt_mainMsg), "是否重置新手引导？");
   EXPECT_EQ(TextOf(dialog->txt_otherMsg), "重置后开始游戏即启动新手引导");
   dialog->btn_cancel_double->onClick.Invoke();
-  EXPECT_EQ(resets, 0);
+  EXPECT_FALSE(Cleared());
   EXPECT_FALSE(Panel<TipPanel>()->IsVisible());
 
   page->btn_resetNoviceGuide->onClick.Invoke();
   dialog->btn_sure_double->onClick.Invoke();
-  EXPECT_EQ(resets, 1);
+  EXPECT_TRUE(Cleared());
   auto* tip = Panel<TipPanel>();
   ASSERT_TRUE(tip->IsVisible());
   EXPECT_EQ(tip->txt_msg->text(), "重置成功");

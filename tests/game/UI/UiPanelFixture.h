@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DesktopControls.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UI.h"
@@ -22,9 +23,15 @@
 #include "game/Foundation/EventLog.h"
 #include "game/GameFlow/AudioComponent.h"
 #include "game/GameFlow/AudioMgr.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
+#include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/InputMgr.h"
+#include "game/GameFlow/NoviceGuideMgr.h"
 #include "game/GameFlow/PlayerPrefs.h"
+#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/GameFlow/TimeMgr.h"
+#include "game/Services/TapTapMgr.h"
 #include "game/UI/GamePanel.h"
 #include "game/UI/UIManager.h"
 
@@ -73,6 +80,10 @@ class InputProbe : public vt::Component {
 
 inline const char* kLayoutKeys[] = {"SaveVirtualVJPosKey", "SaveVirtualAtkPosKey", "SaveVirtualDefPosKey",
                                     "SaveVirtualDashPosKey", "SaveVirtualUIScaleKey"};
+// Records, switches, volumes and tutorial progress the screens read and write.
+inline const char* kStoredKeys[] = {"SaveScoreKey", "SavePhaseKey", "SaveKillKey", "SaveTimeKey",
+                                    "SaveEnemyHpUIKey", "SaveVibrationKey", "SaveNoivceGuideKey", "SkipNoivceGuideKey",
+                                    "GlobalVolume", "BGVolume", "SoundVolume"};
 
 class UiPanelFixture : public ::testing::Test {
  protected:
@@ -84,10 +95,18 @@ class UiPanelFixture : public ::testing::Test {
     vt::SetCurrentTweens(&tweens);
     EventLog::KeepInMemory(true);
     for (const char* key : kLayoutKeys) PlayerPrefs::DeleteKey(key);
+    for (const char* key : kStoredKeys) PlayerPrefs::DeleteKey(key);
+    vt::Haptics::SetEnabled(true);
     UIManager::ResetInstance();
     InputMgr::ResetInstance();
     GameManager::ResetInstance();
     AudioMgr::ResetInstance();
+    NoviceGuideMgr::ResetInstance();
+    EnemyCreateMgr::ResetInstance();
+    PostProcessEffectMgr::ResetInstance();
+    TimeMgr::ResetInstance();
+    TapTapMgr::ResetInstance();
+    GameStateMgr::ResetInstance();
 
     loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
     loop.Hooks().events = [this] {
@@ -106,6 +125,9 @@ class UiPanelFixture : public ::testing::Test {
     AudioMgr* audio = scene.CreateGameObject("AudioMgr", root)->AddComponent<AudioMgr>();
     audio->m_musicPlayer = scene.CreateGameObject("MusicPlayer", &audio->gameObject())->AddComponent<AudioComponent>();
     ui = scene.CreateGameObject("UIManager", root)->AddComponent<UIManager>();
+    vt::GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    camera = cam->AddComponent<vt::Camera>();
     vt::GameObject* k = scene.CreateGameObject("Knight");
     k->SetTag("Player");
     knight = k->AddComponent<FakeKnight>();
@@ -118,6 +140,8 @@ class UiPanelFixture : public ::testing::Test {
   void TearDown() override {
     EventLog::KeepInMemory(false);
     for (const char* key : kLayoutKeys) PlayerPrefs::DeleteKey(key);
+    for (const char* key : kStoredKeys) PlayerPrefs::DeleteKey(key);
+    vt::Haptics::SetEnabled(true);
     vt::SetCurrentTweens(nullptr);
     vt::Time::Reset();
   }
@@ -166,6 +190,7 @@ class UiPanelFixture : public ::testing::Test {
   GameManager* gm = nullptr;
   UIManager* ui = nullptr;
   FakeKnight* knight = nullptr;
+  vt::Camera* camera = nullptr;
   vt::GameObject* canvas = nullptr;
   GamePanel* hud = nullptr;
   InputProbe* earlyProbe = nullptr;

@@ -1,0 +1,266 @@
+// Whole runs through the real binary: from the start panel to the end panel, the one revive, a
+// failed or timed-out ad, and records that survive the process being killed.
+//
+// Deaths come from the waves, so their frame depends on tuning. Each test first plays the run
+// untouched to find the frame of the death, then replays it (same seed, same script: the run is
+// identical up to there) and answers the dialog a little later.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "Harness.h"
+
+using namespace scenario;
+using nlohmann::json;
+
+extern char** environ;
+
+namespace {
+
+std::vector<json> ReadEvents(const std::filesystem::path& p) {
+  std::vector<json> out;
+  std::ifstream f(p);
+  for (std::string line; std::getline(f, line);) {
+    auto e = json::parse(line, nullptr, false);
+    if (!e.is_discarded()) out.push_back(e);
+  }
+  return out;
+}
+
+// Frame of the n-th event of `kind` (1-based), or -1.
+int FrameOf(const std::vector<json>& events, const std::string& kind, int n = 1) {
+  for (const json& e : events)
+    if (e["kind"] == kind && --n == 0) return e["frame"].get<int>();
+  return -1;
+}
+
+int Count(const std::vector<json>& events, const std::string& kind) {
+  int n = 0;
+  for (const json& e : events) n += e["kind"] == kind;
+  return n;
+}
+
+struct Session {
+  std::filesystem::path dir;
+  std::string settings;  // platform settings JSON; empty: the defaults
+  std::string scene = "arena";
+  int frames = 30000;
+
+  Result Play(const std::string& script, const std::string& tag, const std::string& extra = "") const {
+    WriteText(dir / (tag + ".txt"), script);
+    std::string args = "--headless --seed 7 --scene " + scene + " --frames " + std::to_string(frames) +
+                       " --data-dir " + (dir / (tag + "-data")).string() + " --input " + (dir / (tag + ".txt")).string() +
+                       " --events " + (dir / (tag + ".jsonl")).string() + " --dump-state " +
+                       (dir / (tag + ".json")).string() + " --log-level warn " + extra;
+    if (!settings.empty()) {
+      WriteText(dir / "platform.json", settings);
+      args += " --settings " + (dir / "platform.json").string();
+    }
+    return RunGame(args);
+  }
+  std::vector<json> Events(const std::string& tag) const { return ReadEvents(dir / (tag + ".jsonl")); }
+  json State(const std::string& tag) const { return ReadJson(dir / (tag + ".json")); }
+};
+
+// The first launch's permission note, the start panel's play button, then "no" to the tutorial
+// question of a fresh install.
+const char* kFromStartPanel =
+    "20 click DialogPanel.btn_sure_one\n"
+    "60 click StartPanel.btn_startGame\n"
+    "100 click DialogPanel.btn_cancel_double\n";
+
+}  // namespace
+
+TEST(RunScenario, FromTheStartPanelToTheEndPanelAndTheRecordsOnTheNextStart) {
+  Session run{TempDir("run")};
+  run.scene = "start";
+  // The death with nobody answering the revive offer.
+  ASSERT_EQ(run.Play(kFromStartPanel, "probe", "--bot").exitCode, 0);
+  auto probe = run.Events("probe");
+  ASSERT_GE(FrameOf(probe, "startGame"), 0) << "the play button did not start a run";
+  const int death = FrameOf(probe, "adOrEndGame");
+  ASSERT_GT(death, 0) << "the knight never died";
+  EXPECT_EQ(Count(probe, "endGame"), 0);  // the offer waits for an answer
+
+  std::ostringstream script;
+  script << kFromStartPanel << death + 30 << " click DialogPanel.btn_cancel_double\n";
+  run.frames = death + 200;
+  ASSERT_EQ(run.Play(script.str(), "decline", "--bot").exitCode, 0);
+  auto events = run.Events("decline");
+  ASSERT_EQ(FrameOf(events, "endGame"), death + 31);
+  json st = run.State("decline");
+  EXPECT_EQ(st["gameState"], "End");
+  EXPECT_EQ(st["panels"], json::array({"EndPanel"}));
+  const int score = st["score"], kills = st["kills"];
+  EXPECT_GT(kills, 0) << "the bot fights back";
+  EXPECT_EQ(st["store"]["SaveScoreKey"], std::to_string(score));
+  EXPECT_EQ(st["store"]["SaveKillKey"], std::to_string(kills));
+  EXPECT_EQ(st["store"]["SkipNoivceGuideKey"], "1");
+
+  // A second process on the same data shows them on the start panel.
+  Result next = RunGame("--headless --frames 60 --data-dir " + (run.dir / "decline-data").string() + " --dump-state " +
+                        (run.dir / "next.json").string());
+  ASSERT_EQ(next.exitCode, 0) << next.output;
+  json again = ReadJson(run.dir / "next.json");
+  ASSERT_EQ(again["panels"], json::array({"StartPanel"}));
+  const std::string shown = again["panelTexts"]["StartPanel"]["txt_score"];
+  EXPECT_NE(shown.find(std::to_string(score)), std::string::npos) << shown;
+}
+
+namespace {
+// The frame of the first death of a bot-played arena run, played untouched.
+int FirstDeath(const Session& s) {
+  Result r = s.Play("", "probe", "--bot");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return FrameOf(s.Events("probe"), "adOrEndGame");
+}
+}  // namespace
+
+TEST(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
+  Session run{TempDir("revive")};
+  const int death = FirstDeath(run);
+  ASSERT_GT(death, 0) << "the bot never died";
+  std::ostringstream script;
+  script << death + 30 << " click DialogPanel.btn_sure_double\n";
+  // The default desktop ad loads in 0.3 s and pays its reward 1.5 s into the video.
+  const int after = death + 30 + 2 * 60 + 20;
+  ASSERT_EQ(run.Play(script.str(), "yes", "--bot --dump-at " + std::to_string(after) + ":" +
+                                              (run.dir / "revived.json").string()).exitCode, 0);
+  auto events = run.Events("yes");
+  const int revived = FrameOf(events, "revived");
+  ASSERT_GT(revived, death + 30);
+  ASSERT_LT(revived, after);
+  json st = ReadJson(run.dir / "revived.json");
+  EXPECT_EQ(st["isRevive"], true);
+  EXPECT_EQ(st["gameState"], "Run");
+  EXPECT_EQ(st["playerState"], "Normal");
+  EXPECT_EQ(st["knight"]["dead"], false);
+  EXPECT_EQ(st["knight"]["hp"], st["knight"]["maxHp"]);  // full health, power spent
+  EXPECT_EQ(st["knight"]["power"], 0.0);
+  EXPECT_EQ(st["knight"]["hurtProtected"], true);  // within the protection after the revive
+  EXPECT_NE(std::find(st["panels"].begin(), st["panels"].end(), "GamePanel"), st["panels"].end());
+  // Protected on the way up: a hit right after the revive hurts nothing.
+  bool hurtEarly = false;
+  for (const json& e : events)
+    if (e["kind"] == "hurt" && e["target"] == "Knight_Girls" && e["frame"].get<int>() <= revived + 30 && e["frame"].get<int>() > revived)
+      hurtEarly = e["counted"].get<bool>() || hurtEarly;
+  EXPECT_FALSE(hurtEarly);
+
+  // The second death: no offer, straight to the end.
+  const int second = FrameOf(events, "adOrEndGame", 2);
+  ASSERT_GT(second, revived) << "the bot never died again";
+  EXPECT_EQ(FrameOf(events, "endGame"), second);
+  EXPECT_EQ(run.State("yes")["panels"], json::array({"EndPanel"}));
+}
+
+TEST(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* message;
+    int waitFrames;  // until the failure dialog is up
+  };
+  const Case cases[] = {
+      {"loadError", R"({"adLoad": "error", "adLoadMessage": "无网络"})", "加载失败无网络,请检查网络连接", 60},
+      {"skipped", R"({"adPlay": "closeBeforeReward"})", "加载失败广告跳过!,请检查网络连接", 150},
+      {"noService", R"({"adService": "never"})", "加载失败TapAd没有初始化!,请检查网络连接", 8 * 60 + 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session run{TempDir(c.name), c.settings};
+    const int death = FirstDeath(run);
+    ASSERT_GT(death, 0);
+    const int failed = death + 30 + c.waitFrames;
+    std::ostringstream script;
+    script << death + 30 << " click DialogPanel.btn_sure_double\n" << failed + 30 << " click DialogPanel.btn_sure_one\n";
+    run.frames = failed + 120;
+    ASSERT_EQ(run.Play(script.str(), "no", "--bot --dump-at " + std::to_string(failed) + ":" + (run.dir / "failed.json").string())
+                  .exitCode,
+              0);
+    json atFailure = ReadJson(run.dir / "failed.json");
+    EXPECT_EQ(atFailure["panelTexts"]["DialogPanel"]["txt_mainMsg"], c.message);
+    EXPECT_EQ(atFailure["gameState"], "Run");
+    auto events = run.Events("no");
+    EXPECT_EQ(Count(events, "revived"), 0);
+    EXPECT_EQ(FrameOf(events, "endGame"), failed + 31);
+    json end = run.State("no");
+    EXPECT_EQ(end["gameState"], "End");
+    EXPECT_EQ(end["panels"], json::array({"EndPanel"}));
+    EXPECT_EQ(end["isRevive"], false);
+  }
+}
+
+TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
+  Session run{TempDir("sigkill")};
+  const int death = FirstDeath(run);
+  ASSERT_GT(death, 0);
+  std::ostringstream script;
+  script << death + 30 << " click DialogPanel.btn_cancel_double\n";
+  WriteText(run.dir / "decline.txt", script.str());
+  const std::string data = (run.dir / "data").string(), events = (run.dir / "kill.jsonl").string();
+  std::vector<std::string> args = {GameBinary(), "--headless", "--bot",    "--seed", "7",        "--scene",
+                                   "arena",      "--frames",   "100000000", "--data-dir", data, "--input",
+                                   (run.dir / "decline.txt").string(), "--events", events, "--log-level", "off"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  // Watch the events for the end of the run, then kill the process without warning.
+  json ended;
+  for (int i = 0; i < 6000 && ended.is_null(); ++i) {
+    for (const json& e : ReadEvents(events))
+      if (e["kind"] == "endGame") ended = e;
+    if (ended.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_FALSE(ended.is_null()) << "the run never ended";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  Result next = RunGame("--headless --frames 30 --data-dir " + data + " --dump-state " + (run.dir / "next.json").string());
+  ASSERT_EQ(next.exitCode, 0) << next.output;
+  json store = ReadJson(run.dir / "next.json")["store"];
+  EXPECT_EQ(store["SaveScoreKey"], std::to_string(ended["score"].get<int>()));
+  EXPECT_EQ(store["SaveKillKey"], std::to_string(ended["kills"].get<int>()));
+  EXPECT_EQ(store["SaveTimeKey"], std::to_string(ended["seconds"].get<int>()));
+}
+
+TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
+  Session run{TempDir("pause")};
+  run.frames = 400;
+  const std::string dumps = " --dump-at 120:" + (run.dir / "lost.json").string() + " --dump-at 200:" +
+                            (run.dir / "back.json").string() + " --dump-at 260:" + (run.dir / "esc.json").string() +
+                            " --dump-at 290:" + (run.dir / "settings.json").string();
+  ASSERT_EQ(run.Play("30 key escape\n"  // closes the first launch's permission note
+                     "100 focus lost\n"
+                     "180 click MenuPanel.btn_close\n"
+                     "240 key escape\n"
+                     "250 click MenuPanel.btn_gameSetting\n"
+                     "280 key escape\n"
+                     "300 key escape\n",
+                     "p", dumps)
+                .exitCode,
+            0);
+  json lost = ReadJson(run.dir / "lost.json");
+  EXPECT_EQ(lost["gameState"], "Pause");
+  EXPECT_EQ(lost["timeScale"], 0.0);
+  EXPECT_NE(std::find(lost["panels"].begin(), lost["panels"].end(), "MenuPanel"), lost["panels"].end());
+  json back = ReadJson(run.dir / "back.json");
+  EXPECT_EQ(back["gameState"], "Run");
+  EXPECT_EQ(back["timeScale"], 1.0);
+  EXPECT_EQ(ReadJson(run.dir / "esc.json")["gameState"], "Pause");
+  json settings = ReadJson(run.dir / "settings.json");  // the key closed the settings, not the menu
+  EXPECT_EQ(settings["gameState"], "Pause");
+  json end = run.State("p");
+  EXPECT_EQ(end["store"]["SaveRequestPermissionKey"], "1");
+  EXPECT_EQ(end["gameState"], "Run");
+  // The clock stood still while paused: 400 frames, of which 100 + 60 paused (with the fades).
+  EXPECT_LT(end["runTime"].get<double>(), (400 - 100) / 60.0);
+}
