@@ -5,6 +5,7 @@
 
 #include "game/Character/CharacterBase.h"
 #include "game/Character/CharacterEnums.h"
+#include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/GameFlow/GameStateMgr.h"
 
@@ -26,7 +27,12 @@ vt::DesktopControls HarnessBot::Decide(vt::Scene& scene) {
     if (e->IsDead() || !e->gameObject().activeInHierarchy()) continue;
     const float d = std::fabs(e->Position().x - at.x);
     const E_CharacterState s = e->CurrentStateId();
-    if (d < c_guardReach && (s == E_CharacterState::ATTACK_READY || s == E_CharacterState::ATTACK_MELEE)) windUp = true;
+    // A wind-up or swing, or a charger rushing in (souls and wolves hit by running into you).
+    const vt::Vec2 v = e->GetMoveComponent() ? e->GetMoveComponent()->GetVelocity() : vt::Vec2{};
+    const bool rushing = std::fabs(v.x) > c_rushSpeed && (v.x > 0) == (at.x > e->Position().x);
+    // The shield goes up late, when the blow is about to land: a fresh guard parries.
+    const bool swinging = s == E_CharacterState::ATTACK_MELEE || s == E_CharacterState::ATTACK_OTHER;
+    if ((swinging && d < c_guardReach) || (rushing && d < c_rushGuardReach)) windUp = true;
     if (d < best) {
       best = d;
       nearest = e;

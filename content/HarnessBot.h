@@ -10,6 +10,9 @@ class HarnessBot {
   // Reach of the knight's first swing, and how close a winding-up enemy must be to be guarded.
   static constexpr float c_swingReach = 2.4f;
   static constexpr float c_guardReach = 4.0f;
+  // An enemy coming at the knight faster than this (units a second) is about to hit.
+  static constexpr float c_rushSpeed = 4.0f;
+  static constexpr float c_rushGuardReach = 2.2f;
   // One wind-up in this many goes unguarded.
   static constexpr int c_missEvery = 3;
 

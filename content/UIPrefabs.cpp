@@ -232,7 +232,7 @@ vt::Button* MakeRoundButton(vt::Scene& scene, const std::string& name, GameObjec
 
 // A framed box of the game's panel art; `alpha` below 1 lets the world show through.
 GameObject* Box(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
-                float alpha = 0.96f, Vec2 pivot = {0.5f, 0.5f}) {
+                float alpha = 1.0f, Vec2 pivot = {0.5f, 0.5f}) {
   GameObject* box = Element(scene, name, parent, anchor, pos, size, pivot);
   vt::UIImage* img = Image(box, "ui/panel", Color::Hex(0x2c2450, alpha), true);
   if (img->sprite()) img->SetColor(Color(1, 1, 1, alpha));
@@ -338,8 +338,8 @@ void PressFeedback(vt::UIImage* img) {
 
 GameObject* CombatTipTemplate(vt::Scene& scene) {
   GameObject* go = Element(scene, "CombatTip", nullptr, {0.5f, 0.5f}, {0, 0}, {480, 64});
-  vt::Text* t = Label(go, "", 44);
-  t->SetOutline(true, kInk, 3);
+  vt::Text* t = Label(go, "", 50);
+  t->SetOutline(true, kRim, 3);  // the tips' deep reds and teals over the dark battlefield
   t->SetWrap(false);
   go->AddComponent<CombatTip>();
   return go;
