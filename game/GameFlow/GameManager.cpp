@@ -32,12 +32,21 @@ bool Guiding() {
 
 constexpr const char* kBgm = "gamescene_bgm";
 
-void ReplayBgm() {
-  if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer()) bgm->ReplayBG(kBgm, 1, true, 0);
-}
-
 void PlayJingle(const char* name) {
   if (AudioComponent* m = AudioMgr::Instance()->MusicPlayer()) m->PlayMusic(name, 1, false, 0);
+}
+
+// The music of a run's beginning: the background from its start, then the start jingle.
+void PlayRunMusic() {
+  if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer()) bgm->ReplayBG(kBgm, 1, true, 0);
+  PlayJingle("game_start");
+}
+
+template <class T>
+void ShowOnly() {
+  UIManager* ui = UIManager::Instance();
+  ui->HideAllPanel();
+  ui->ShowPanel<T>();
 }
 
 void Record(const char* what) {
@@ -109,50 +118,44 @@ void GameManager::ResetPlayerPos() {
   }
 }
 
-void GameManager::PrepareGame() {
-  ++m_runSerial;
-  Record("prepareGame");
+void GameManager::ClearRun() {
   Init();
   ResetEffect();
   ResetEnemys();
   ResetPlayerState();
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<StartPanel>();
+}
+
+void GameManager::EnterRun() {
+  ++m_runSerial;
+  ShowOnly<GamePanel>();
+  GameStateMgr::Instance()->StartGame();
+  OnGameStartOrRestart();
+}
+
+void GameManager::PrepareGame() {
+  ++m_runSerial;
+  Record("prepareGame");
+  ClearRun();
+  ShowOnly<StartPanel>();
   GameStateMgr::Instance()->PrepareGame();
   NoviceGuideMgr::Instance()->ResetNoviceGuide();
   if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer(); bgm && bgm->IsExitMusic(kBgm)) bgm->ReplayBG(kBgm, 1, true, 0);
 }
 
 void GameManager::StartGame() {
-  ++m_runSerial;
   Record("startGame");
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<GamePanel>();
-  GameStateMgr::Instance()->StartGame();
-  OnGameStartOrRestart();
-  ReplayBgm();
-  PlayJingle("game_start");
+  EnterRun();
+  PlayRunMusic();
   Init();
 }
 
 void GameManager::ResetGame() {
-  ++m_runSerial;
   Record("resetGame");
-  Init();
-  ResetEffect();
-  ResetEnemys();
-  ResetPlayerState();
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<GamePanel>();
-  GameStateMgr::Instance()->StartGame();
-  OnGameStartOrRestart();
+  ClearRun();
+  EnterRun();
   if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow();
   NoviceGuideMgr::Instance()->ResetNoviceGuide();
-  ReplayBgm();
-  PlayJingle("game_start");
+  PlayRunMusic();
   // Nothing to collect: the previous run's objects went back to their pools or were destroyed.
 }
 
@@ -245,7 +248,5 @@ void GameManager::EndGame() {
   if (EventLog::Enabled())
     EventLog::Record("endGame", {{"score", m_curScore}, {"kills", m_curKills}, {"phase", phase}, {"seconds", seconds}});
   PlayJingle("game_end");
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<EndPanel>();
+  ShowOnly<EndPanel>();
 }

@@ -108,6 +108,10 @@ class GameManager : public MonoSingleTon<GameManager> {
   void EndGame();
 
  private:
+  // The world back to a run's beginning: counters, effects, enemies, the knight.
+  void ClearRun();
+  // The HUD up and the game state a fresh run's.
+  void EnterRun();
   void ResetEffect();
   void ResetEnemys();
   void ResetPlayerState();
