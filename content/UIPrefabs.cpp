@@ -339,7 +339,7 @@ void PressFeedback(vt::UIImage* img) {
 GameObject* CombatTipTemplate(vt::Scene& scene) {
   GameObject* go = Element(scene, "CombatTip", nullptr, {0.5f, 0.5f}, {0, 0}, {480, 64});
   vt::Text* t = Label(go, "", 50);
-  t->SetOutline(true, kRim, 3);  // the tips' deep reds and teals over the dark battlefield
+  t->SetOutline(true, kRim, 3);  // each tip picks its rim from its colour when it starts
   t->SetWrap(false);
   go->AddComponent<CombatTip>();
   return go;
@@ -708,7 +708,10 @@ void BuildDialogPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
 
 void BuildMaskPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   MaskPanel* p = PanelRoot<MaskPanel>(scene, canvas, ui);
-  Solid(&p->gameObject(), Color::Clear(), true);  // invisible, but every touch stops here
+  // Every touch stops here while the video is fetched; a dim veil and a word say why.
+  Solid(&p->gameObject(), Color(0, 0, 0, 0.45f), true);
+  vt::Text* wait = Label(Element(scene, "txt_wait", &p->gameObject(), {0.5f, 0.5f}, {0, 0}, {600, 80}), "请稍候…", 44, kGold);
+  wait->SetOutline(true, kInk, 3);
 }
 
 void BuildTipPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {

@@ -1,5 +1,7 @@
 #include "game/UI/CombatTip.h"
 
+#include <exception>
+#include <string>
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +20,22 @@ void CombatTip::Awake() {
     h = static_cast<float>(cam->pixelHeight());
   }
   m_screenHalf = {w / 2, h / 2, 0};
+}
+
+vt::Color CombatTip::OutlineFor(const std::string& _info) {
+  // The tips' own colours run from deep red to pale gold: each gets the rim that stands out
+  // against both it and the dark battlefield.
+  const std::string tag = "<color=#";
+  unsigned rgb = 0xFFFFFF;
+  if (_info.rfind(tag, 0) == 0 && _info.size() >= tag.size() + 6) {
+    try {
+      rgb = static_cast<unsigned>(std::stoul(_info.substr(tag.size(), 6), nullptr, 16));
+    } catch (const std::exception&) {
+    }
+  }
+  const vt::Color c = vt::Color::Hex(rgb);
+  const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  return luminance < 0.45f ? vt::Color(0.96f, 0.91f, 0.82f, 0.85f) : vt::Color::Hex(0x1b1d2b);
 }
 
 void CombatTip::ResetTip() {
@@ -44,6 +62,7 @@ void CombatTip::Init(const std::string& _info, vt::Vec3 _targetPos, std::functio
 
   txt->SetText(_info);
   txt->SetAlpha(1);
+  txt->SetOutline(true, OutlineFor(_info), c_outlineWidth);
   vt::ObjectRef<vt::Text> t(txt);
   vt::Tweens()
       .To([t] { return t ? t->alpha() : 0.0f; }, [t](float v) { if (t) t->SetAlpha(v); }, 0.0f, c_duration)

@@ -19,6 +19,7 @@ class CombatTip : public vt::Component {
   static constexpr float c_jitter = 20;
   static constexpr float c_duration = 1;
   static constexpr float c_rise = 10;
+  static constexpr float c_outlineWidth = 3;
 
   vt::ObjectRef<vt::Text> m_txt;
   // Half the screen in pixels; the tips' parent is centred on the screen.
@@ -29,4 +30,7 @@ class CombatTip : public vt::Component {
   void Init(const std::string& _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction);
   // Stops the fade and the drift where they are.
   void ResetTip();
+  // The rim for a tip's text: pale around dark colours, dark around light ones (by the colour
+  // of its leading tag; untagged text counts as white).
+  static vt::Color OutlineFor(const std::string& _info);
 };

@@ -245,6 +245,22 @@ TEST_F(CombatTipTest, FloatsAboveTheScreenPointWithJitterThenGoesBack) {
   EXPECT_NEAR(At(a).y - startA.y, 10, 1e-3);
 }
 
+TEST(CombatTipOutline, DarkTextsGetAPaleRimAndLightTextsADarkOne) {
+  struct Case {
+    const char* text;
+    bool pale;
+  };
+  const Case cases[] = {
+      {"<color=#900021>招架!</color>", true},     {"<color=#01847F>弹刀!</color>", true},
+      {"<color=#FBD26A>完美闪避!</color>", false}, {"<color=#FBD26A>复活成功!</color>", false},
+      {"+20 金币", false},                          {"<color=#zz>broken</color>", false},
+  };
+  for (const Case& c : cases) {
+    const vt::Color rim = CombatTip::OutlineFor(c.text);
+    EXPECT_EQ(rim.r > 0.5f, c.pale) << c.text;
+  }
+}
+
 TEST_F(CombatTipTest, ATipHandedOutAgainHasNothingLeftRunning) {
   CombatTip* t = pool->Get();
   t->Init("<color=#FBD26A>完美闪避!</color>", {400, 300, 0}, Back());
