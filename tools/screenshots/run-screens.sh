@@ -17,3 +17,10 @@ run --bot --frames 2870 --data-dir "$data" --input "$here/run-flow.txt" --events
   --screenshot 2734:"$out/run-revive-dialog.png" --screenshot 2845:"$out/run-end-panel.png"
 # A second launch on the same data: the title with the records of that run.
 run --frames 125 --data-dir "$data" --screenshot 120:"$out/run-start-records.png"
+# A desktop with no account: the login screen (the first launch's permission note closed).
+login=$(mktemp -d)
+trap 'rm -rf "$data" "$login"' EXIT
+echo '{"loggedIn": false}' > "$login/platform.json"
+echo '20 key escape' > "$login/input.txt"
+run --frames 105 --data-dir "$login" --settings "$login/platform.json" --input "$login/input.txt" \
+  --screenshot 100:"$out/run-login.png"
