@@ -25,6 +25,8 @@
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
 #include "game/GameFlow/AudioComponent.h"
+#include "game/UI/EnemyHpWorldUI.h"
+#include "game/UI/WorldFillImage.h"
 
 namespace {
 
@@ -109,6 +111,31 @@ void Body(vt::Scene& scene, vt::GameObject* go, const Shape& s) {
   probes->WallCheckDis = 0.25f;
 }
 
+// The small bar over the head: back, trailing fill, value fill, all pivoting on their left ends.
+constexpr float kHealthBarAboveStunMark = 0.35f;
+void HealthBar(vt::Scene& scene, vt::GameObject* enemy, float y) {
+  constexpr float kPx = 1.0f / Prefabs::kPixelsPerUnit;
+  constexpr float kBackWidth = 104 * kPx, kInset = 4 * kPx;
+  vt::GameObject* bar = scene.CreateGameObject("EnemyHpWorldUI", enemy);
+  bar->transform().SetLocalPosition({0, y, 0});
+  vt::GameObject* back = scene.CreateGameObject("Hp_Bg", bar);
+  back->transform().SetLocalPosition({-kBackWidth / 2, 0, 0});
+  auto layer = [](vt::SpriteRenderer* r, int order) {
+    r->SetSortingLayerName("Effect");
+    r->SetSortingOrder(order);
+  };
+  layer(back->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("ui/enemy_hp_back")), 20);
+  auto fill = [&](const char* name, const char* frame, int order) {
+    vt::GameObject* f = scene.CreateGameObject(name, back);
+    f->transform().SetLocalPosition({kInset, 0, 0});
+    layer(f->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(frame)), order);
+    f->AddComponent<WorldFillImage>();
+  };
+  fill("img_hpEffect", "ui/enemy_hp_trail", 21);
+  fill("img_hpValue", "ui/enemy_hp_fill", 22);
+  bar->AddComponent<EnemyHpWorldUI>();
+}
+
 EnemyCharacterBase* AddKind(vt::GameObject* go, E_EnemyType type) {
   switch (type) {
     case E_EnemyType::Soul: return go->AddComponent<Enemy_Easy_Soul>();
@@ -164,6 +191,7 @@ vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& erro
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
   stun->AddComponent<StunEffect>();
+  HealthBar(scene, go, s->stunMarkY + kHealthBarAboveStunMark);
   return go;
 }
 

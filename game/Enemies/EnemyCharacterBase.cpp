@@ -8,6 +8,7 @@
 #include "game/Foundation/EventLog.h"
 #include "game/GameFlow/AudioComponent.h"
 #include "game/GameFlow/AudioMgr.h"
+#include "game/UI/EnemyHpWorldUI.h"
 
 vt::Transform* EnemyCharacterBase::PlayerTf() {
   // One knight per scene; remembered until it goes away (a new run builds a new scene).
@@ -25,6 +26,13 @@ void EnemyCharacterBase::InitComponent() {
   CharacterBase::InitComponent();
   // An enemy placed mirrored faces the way it is drawn.
   if (m_moveComponent) m_moveComponent->ResetFacingDir();
+  m_hpBar = gameObject().GetComponentInChildren<EnemyHpWorldUI>(true);
+  if (EnemyHpWorldUI* bar = m_hpBar.Get()) bar->Init();
+}
+
+void EnemyCharacterBase::OnEnable() {
+  CharacterBase::OnEnable();
+  if (EnemyHpWorldUI* bar = m_hpBar.Get()) bar->SetActive(true);
 }
 
 void EnemyCharacterBase::ResetCharacter() {

@@ -14,6 +14,8 @@ class Transform;
 class Collider2D;
 }  // namespace vt
 
+class EnemyHpWorldUI;
+
 class EnemyCharacterBase : public CharacterBase {
  public:
   // How a victim met a blow: the guard arc it used, and whether it blocked or parried.
@@ -32,6 +34,8 @@ class EnemyCharacterBase : public CharacterBase {
   static vt::Transform* PlayerTf();
 
   void InitComponent() override;
+  // Every life starts with its health bar up (when the setting shows bars).
+  void OnEnable() override;
   void ResetCharacter() override;
   void ToStartState() override;
   vt::Rect GetCurAttackDataRect() const override;
@@ -50,4 +54,7 @@ class EnemyCharacterBase : public CharacterBase {
   // The body-contact blow of the charging kinds: attack entry 0, resolved at once on the
   // character that owns `other`. True when it struck.
   bool ContactAttack(vt::Collider2D* other);
+
+ private:
+  vt::ObjectRef<EnemyHpWorldUI> m_hpBar;
 };
