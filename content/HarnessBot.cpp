@@ -14,7 +14,8 @@ vt::DesktopControls HarnessBot::Decide(vt::Scene& scene) {
   ++m_frame;
   if (GameStateMgr::Instance()->CurGameState() != E_GameState::Run) return c;
   CharacterBase* knight = nullptr;
-  std::vector<EnemyCharacterBase*> enemies;
+  std::vector<EnemyCharacterBase*>& enemies = m_enemies;  // kept: no allocation a frame
+  enemies.clear();
   scene.FindObjectsOfType(enemies);
   if (vt::GameObject* p = scene.FindWithTag("Player")) knight = p->GetComponentInChildren<CharacterBase>();
   if (!knight || knight->IsDead()) return c;

@@ -2,8 +2,12 @@
 // A simple player for long unattended runs (--bot): walks to the nearest enemy, swings when it is
 // in reach, raises the shield against most wind-ups and misses some on purpose, so a run has
 // kills, parries and, sooner or later, a death. Deterministic: it reads only the scene.
+#include <vector>
+
 #include "engine/core/Scene.h"
 #include "engine/platform/DesktopControls.h"
+
+class EnemyCharacterBase;
 
 class HarnessBot {
  public:
@@ -23,4 +27,5 @@ class HarnessBot {
   int m_windUps = 0;       // wind-ups seen near the knight
   bool m_guarding = false;
   bool m_windUpSeen = false;
+  std::vector<EnemyCharacterBase*> m_enemies;
 };

@@ -1,0 +1,91 @@
+// A run of the real game, headless: the arena with its waves and the bot fighting them. Reports
+// the simulation frame (logic, physics, tweens, animators; no drawing) and heap allocations per
+// frame after a warm-up, and how many times faster than real time a whole bot run plays.
+//   build/release/bench/bench_run --benchmark_min_time=1
+#define VANTOREL_DEFINE_ALLOC_COUNTER
+#include "AllocCounter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "content/GameRuntime.h"
+#include "engine/core/Log.h"
+#include "game/GameFlow/GameManager.h"
+#include "game/GameFlow/GameStateMgr.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+std::unique_ptr<GameRuntime> StartArena(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vantorel-bench-" + name);
+  std::filesystem::remove_all(dir);
+  RuntimeOptions o;
+  o.scene = "arena";
+  o.seed = 11;
+  o.bot = true;
+  o.dataDir = dir.string();
+  auto game = std::make_unique<GameRuntime>(o);
+  std::string error;
+  if (!game->Start(error)) return nullptr;
+  return game;
+}
+
+// Frames of a live fight: the bot keeps the waves busy; each benchmark iteration is one frame.
+void BM_ArenaFrame(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Warning);
+  auto game = StartArena("frame");
+  if (!game) {
+    state.SkipWithError("the arena did not start");
+    return;
+  }
+  for (int i = 0; i < 900; ++i) game->RunFrame(kDt);  // the waves arrive, pools fill
+  long long frames = 0, allocs = 0;
+  for (auto _ : state) {
+    if (GameStateMgr::Instance()->CurPlayerState() == E_PlayerState::Dead) {
+      // Only fighting frames count: a fallen bot starts the next run off the clock.
+      state.PauseTiming();
+      GameManager::Instance()->ResetGame();
+      for (int i = 0; i < 900; ++i) game->RunFrame(kDt);
+      state.ResumeTiming();
+    }
+    const long long before = bench::AllocCount();
+    game->RunFrame(kDt);
+    allocs += bench::AllocCount() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
+// One whole bot run, from the start to the first death: played time over wall time.
+void BM_BotRunRealTimeFactor(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Warning);
+  double factor = 0;
+  for (auto _ : state) {
+    auto game = StartArena("run");
+    if (!game) {
+      state.SkipWithError("the arena did not start");
+      return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    int frames = 0;
+    while (GameStateMgr::Instance()->CurPlayerState() != E_PlayerState::Dead && frames < 60 * 60 * 10) {
+      game->RunFrame(kDt);
+      ++frames;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    factor = wall > 0 ? frames * kDt / wall : 0;
+    state.counters["played_seconds"] = frames * kDt;
+  }
+  state.counters["x_real_time"] = factor;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BotRunRealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
