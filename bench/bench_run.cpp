@@ -1,6 +1,7 @@
 // A run of the real game, headless: the arena with its waves and the bot fighting them. Reports
 // the simulation frame (logic, physics, tweens, animators; no drawing) and heap allocations per
-// frame after a warm-up, and how many times faster than real time a whole bot run plays.
+// frame after a warm-up, how many times faster than real time a whole bot run plays, and the
+// memory of a two-hour session.
 //   build/release/bench/bench_run --benchmark_min_time=1
 #define VANTOREL_DEFINE_ALLOC_COUNTER
 #include "AllocCounter.h"
@@ -9,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <string>
 
 #include "content/GameRuntime.h"
@@ -83,8 +86,45 @@ void BM_BotRunRealTimeFactor(benchmark::State& state) {
   state.counters["x_real_time"] = factor;
 }
 
+// Resident memory in kilobytes (Linux).
+long ResidentKb() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Two hours of play, the bot restarting after each fall: resident memory after the first
+// run against the end (it should stay flat).
+void BM_TwoHourSoak(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Error);
+  for (auto _ : state) {
+    auto game = StartArena("soak");
+    if (!game) {
+      state.SkipWithError("the arena did not start");
+      return;
+    }
+    constexpr int kFrames = 2 * 60 * 60 * 60;
+    long early = 0;
+    int runs = 1;
+    for (int f = 0; f < kFrames; ++f) {
+      if (GameStateMgr::Instance()->CurPlayerState() == E_PlayerState::Dead) {
+        GameManager::Instance()->ResetGame();
+        if (++runs == 2) early = ResidentKb();
+      }
+      game->RunFrame(kDt);
+    }
+    const long late = ResidentKb();
+    state.counters["runs"] = runs;
+    state.counters["rss_after_first_run_kb"] = static_cast<double>(early);
+    state.counters["rss_end_kb"] = static_cast<double>(late);
+    state.counters["growth_pct"] = early > 0 ? 100.0 * static_cast<double>(late - early) / static_cast<double>(early) : 0;
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_TwoHourSoak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BotRunRealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
