@@ -1,6 +1,11 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <map>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
@@ -66,6 +71,29 @@ class Parser {
   std::string m_error;
 };
 
+// Pages decoded ahead by LoadAll, taken by LoadAtlas (main thread only).
+std::map<std::string, Image>& Predecoded() {
+  static std::map<std::string, Image> pages;
+  return pages;
+}
+
+// The page files an atlas names, resolved; empty when the file is unusable (LoadAtlas reports).
+std::vector<std::string> PagePaths(const std::string& atlasName) {
+  std::vector<std::string> out;
+  const std::string rel = "atlas/" + atlasName + ".json";
+  auto text = Assets::ReadText(rel);
+  if (!text) return out;
+  Json root = Json::parse(*text, nullptr, false);
+  if (!root.is_object()) return out;
+  auto pages = root.find("pages");
+  if (pages == root.end() || !pages->is_array()) return out;
+  const std::filesystem::path folder = std::filesystem::path(rel).parent_path();
+  for (const Json& pj : *pages)
+    if (pj.is_string())
+      if (std::string path = Assets::Resolve((folder / pj.get<std::string>()).string()); !path.empty()) out.push_back(path);
+  return out;
+}
+
 }  // namespace
 
 float AtlasAnimation::Length() const {
@@ -113,7 +141,13 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
     const std::string pagePath = Assets::Resolve(pageRel);
     if (pagePath.empty()) return fail(field, "page '" + pageRel + "' not found");
     std::string imgError;
-    if (!LoadImageFile(pagePath, pages[i], imgError)) return fail(field, imgError);
+    auto ahead = Predecoded().find(pagePath);
+    if (ahead != Predecoded().end()) {
+      pages[i] = std::move(ahead->second);
+      Predecoded().erase(ahead);
+    } else if (!LoadImageFile(pagePath, pages[i], imgError)) {
+      return fail(field, imgError);
+    }
     pages[i].name = atlasName + "_" + std::to_string(i);
   }
 
@@ -243,14 +277,39 @@ void SpriteLibrary::SetPixelsPerUnitOverride(float ppu) { g_ppuOverride = ppu > 
 float SpriteLibrary::PixelsPerUnitOverride() { return g_ppuOverride; }
 
 int SpriteLibrary::LoadAll(std::vector<std::string>& errors) {
+  std::vector<std::string> names;
+  for (const std::string& file : Assets::List("atlas"))
+    if (std::filesystem::path p(file); p.extension() == ".json") names.push_back(p.stem().string());
+  // Decoding the pages is most of the start-up: do it on every core first. A page that fails
+  // here is decoded again below, where its error is reported with its atlas and field.
+  std::vector<std::string> paths;
+  for (const std::string& n : names)
+    for (std::string& path : PagePaths(n)) paths.push_back(std::move(path));
+  std::vector<Image> decoded(paths.size());
+  std::vector<char> ok(paths.size(), 0);
+  {
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(paths.size(), std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    std::vector<std::future<void>> jobs;
+    for (size_t w = 0; w < workers; ++w)
+      jobs.push_back(std::async(std::launch::async, [&] {
+        for (size_t i = next++; i < paths.size(); i = next++) {
+          std::string ignored;
+          ok[i] = LoadImageFile(paths[i], decoded[i], ignored) ? 1 : 0;
+        }
+      }));
+    for (auto& j : jobs) j.get();
+  }
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (ok[i]) Predecoded()[paths[i]] = std::move(decoded[i]);
+
   int loaded = 0;
-  for (const std::string& file : Assets::List("atlas")) {
-    std::filesystem::path p(file);
-    if (p.extension() != ".json") continue;
+  for (const std::string& n : names) {
     std::string error;
-    if (LoadAtlas(p.stem().string(), error)) ++loaded;
+    if (LoadAtlas(n, error)) ++loaded;
     else errors.push_back(error);
   }
+  Predecoded().clear();  // pages of atlases that failed for another reason
   return loaded;
 }
 

@@ -190,5 +190,27 @@ TEST_F(SpriteAtlasTest, LoadAllCountsGoodAtlasesAndCollectsErrors) {
   EXPECT_NE(SpriteLibrary::Find("t/a/1"), nullptr);
 }
 
+TEST_F(SpriteAtlasTest, LoadAllDecodesPagesAheadYetNamesAPageThatCannotBeRead) {
+  // Several atlases sharing the page file, and one whose page is not an image.
+  auto renamed = [](const std::string& name) {  // every "t/..." name under `name`
+    std::string s = kGoodAtlas;
+    for (size_t at = s.find("\"t/"); at != std::string::npos; at = s.find("\"t/", at + 1)) s.replace(at + 1, 1, name);
+    return s;
+  };
+  for (const char* name : {"a", "b", "c", "d"}) Write(name, renamed(name));
+  std::ofstream(root / "assets/atlas/bad_0.png") << "not a png";
+  Write("bad", Replace(renamed("bad"), "t_0.png", "bad_0.png"));
+  std::vector<std::string> errors;
+  EXPECT_EQ(SpriteLibrary::LoadAll(errors), 4);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("bad.json"));
+  EXPECT_THAT(errors[0], HasSubstr("pages[0]"));
+  for (const char* f : {"a/a/0", "b/a/1", "c/a/0", "d/a/1"}) {
+    const SpriteFrame* frame = SpriteLibrary::Find(f);
+    ASSERT_NE(frame, nullptr) << f;
+    EXPECT_EQ(frame->sizePx, Vec2(4, 4)) << f;
+  }
+}
+
 }  // namespace
 }  // namespace vt
