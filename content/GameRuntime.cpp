@@ -427,7 +427,7 @@ nlohmann::json GameRuntime::DumpState() const {
   }
   j["panels"] = UIManager::Instance()->VisiblePanelNames();
   // The texts a player reads on each visible panel, by object name ("btn_x/Text" for labels).
-  json texts = json::object();
+  json texts = json::object(), controls = json::object();
   for (auto& ref : UIManager::Instance()->m_panelList) {
     BasePanel* p = ref.Get();
     if (!p || !p->gameObject().activeInHierarchy()) continue;
@@ -441,8 +441,21 @@ nlohmann::json GameRuntime::DumpState() const {
       t[key] = x->text();
     }
     texts[p->gameObject().name()] = t;
+    // Where each visible button is, in the canvas units `tap` takes.
+    std::vector<vt::Button*> buttons;
+    p->gameObject().GetComponentsInChildren(buttons);
+    json at = json::object();
+    for (vt::Button* b : buttons) {
+      if (!b->gameObject().activeInHierarchy()) continue;
+      if (auto* rt = b->gameObject().GetComponent<vt::RectTransform>()) {
+        const vt::Vec2 c = rt->worldRect().center();
+        at[b->gameObject().name()] = {c.x, c.y};
+      }
+    }
+    controls[p->gameObject().name()] = at;
   }
   j["panelTexts"] = texts;
+  j["panelControls"] = controls;
   if (GameManager* gm = GameManager::Instance()) {
     j["score"] = gm->CurScore();
     j["kills"] = gm->CurKills();

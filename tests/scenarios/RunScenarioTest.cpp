@@ -264,3 +264,32 @@ TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
   // The clock stood still while paused: 400 frames, of which 100 + 60 paused (with the fades).
   EXPECT_LT(end["runTime"].get<double>(), (400 - 100) / 60.0);
 }
+
+TEST(RunScenario, TapsGoThroughTheTopmostPanelLikeAFinger) {
+  Session run{TempDir("tap")};
+  run.scene = "start";
+  run.frames = 100;
+  ASSERT_EQ(run.Play("", "where").exitCode, 0);
+  json where = run.State("where");
+  // The first launch's permission note covers the title: a tap on the play button under it
+  // lands on the note's veil and starts nothing.
+  ASSERT_EQ(where["panels"], json::array({"StartPanel", "DialogPanel"}));
+  const json play = where["panelControls"]["StartPanel"]["btn_startGame"];
+  const json ok = where["panelControls"]["DialogPanel"]["btn_sure_one"];
+  ASSERT_TRUE(play.is_array() && ok.is_array());
+  std::ostringstream script;
+  script << "110 tap " << play[0] << " " << play[1] << "\n"
+         << "140 tap " << ok[0] << " " << ok[1] << "\n"
+         << "200 tap " << play[0] << " " << play[1] << "\n";
+  run.frames = 260;
+  ASSERT_EQ(run.Play(script.str(), "taps", "--dump-at 130:" + (run.dir / "blocked.json").string()).exitCode, 0);
+  json blocked = ReadJson(run.dir / "blocked.json");
+  EXPECT_EQ(blocked["panels"], json::array({"StartPanel", "DialogPanel"}));
+  EXPECT_EQ(blocked["panelTexts"]["DialogPanel"]["txt_mainMsg"], "权限说明");
+  for (const json& e : run.Events("taps"))
+    if (e["kind"] == "aberration") EXPECT_GE(e["frame"].get<int>(), 200) << "the covered play button flashed";
+  json st = run.State("taps");
+  EXPECT_EQ(st["store"]["SaveRequestPermissionKey"], "1");
+  // The play button, now uncovered: the tutorial question of a fresh install.
+  EXPECT_EQ(st["panelTexts"]["DialogPanel"]["txt_mainMsg"], "是否进入新手引导");
+}
