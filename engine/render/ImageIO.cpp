@@ -32,6 +32,8 @@ bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
   return true;
 }
 
+void ReleaseImageThreadState() { SDL_TLSCleanup(); }
+
 bool SaveImagePng(const Image& image, const std::string& path, std::string& error) {
   if (!image.Valid()) {
     error = path + ": nothing to save (empty image)";

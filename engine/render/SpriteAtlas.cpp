@@ -297,6 +297,7 @@ int SpriteLibrary::LoadAll(std::vector<std::string>& errors) {
           std::string ignored;
           ok[i] = LoadImageFile(paths[i], decoded[i], ignored) ? 1 : 0;
         }
+        ReleaseImageThreadState();
       }));
     for (auto& j : jobs) j.get();
   }
