@@ -3,6 +3,7 @@
 // The scene owns every game object; an object owns its components.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -24,7 +25,7 @@ class GameObject final : public Object {
   void SetName(std::string n) { m_name = std::move(n); }
   const std::string& tag() const { return m_tag; }
   void SetTag(std::string t) { m_tag = std::move(t); }
-  bool CompareTag(const std::string& t) const { return m_tag == t; }
+  bool CompareTag(std::string_view t) const { return m_tag == t; }
   int layer() const { return m_layer; }
   void SetLayer(int layer);
 

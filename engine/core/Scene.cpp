@@ -62,7 +62,7 @@ bool Scene::Visible(const Component* c, bool includeInactive) {
   return includeInactive || c->gameObject().activeInHierarchy();
 }
 
-GameObject* Scene::FindWithTag(const std::string& tag) const {
+GameObject* Scene::FindWithTag(std::string_view tag) const {
   for (auto& o : m_objects)
     if (o->activeInHierarchy() && o->m_tag == tag) return o.get();
   return nullptr;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -51,7 +52,7 @@ class Scene {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   // Active objects only, like the engine's tag search.
-  GameObject* FindWithTag(const std::string& tag) const;
+  GameObject* FindWithTag(std::string_view tag) const;
   void FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) const;
   GameObject* Find(const std::string& name) const;
 

@@ -348,37 +348,37 @@ void KeyValueStore::SetInt64(const std::string& key, std::int64_t value) { Put(k
 void KeyValueStore::SetFloat(const std::string& key, float value) { Put(key, value); }
 void KeyValueStore::SetString(const std::string& key, std::string value) { Put(key, std::move(value)); }
 
-const KeyValueStore::Value* KeyValueStore::Find(const std::string& key) const {
+const KeyValueStore::Value* KeyValueStore::Find(std::string_view key) const {
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;
 }
 
-int KeyValueStore::GetInt(const std::string& key, int defaultValue) const {
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
   const Value* v = Find(key);
   const auto* i = v ? std::get_if<std::int64_t>(v) : nullptr;
   if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) return defaultValue;
   return static_cast<int>(*i);
 }
 
-std::int64_t KeyValueStore::GetInt64(const std::string& key, std::int64_t defaultValue) const {
+std::int64_t KeyValueStore::GetInt64(std::string_view key, std::int64_t defaultValue) const {
   const Value* v = Find(key);
   const auto* i = v ? std::get_if<std::int64_t>(v) : nullptr;
   return i ? *i : defaultValue;
 }
 
-float KeyValueStore::GetFloat(const std::string& key, float defaultValue) const {
+float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   const Value* v = Find(key);
   const auto* f = v ? std::get_if<float>(v) : nullptr;
   return f ? *f : defaultValue;
 }
 
-std::string KeyValueStore::GetString(const std::string& key, std::string defaultValue) const {
+std::string KeyValueStore::GetString(std::string_view key, std::string defaultValue) const {
   const Value* v = Find(key);
   const auto* s = v ? std::get_if<std::string>(v) : nullptr;
   return s ? *s : defaultValue;
 }
 
-bool KeyValueStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool KeyValueStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
   auto it = values_.find(key);
@@ -402,7 +402,7 @@ void KeyValueStore::DeleteAll() {
     sqlite3_reset(eraseAll_);
     if (rc != SQLITE_DONE) DropDisk(Describe(db_, rc));
   }
-  std::map<std::string, Value> gone;
+  decltype(values_) gone;
   gone.swap(values_);
   if (onWrite)
     for (const auto& [key, value] : gone) onWrite(key);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -44,12 +45,13 @@ class KeyValueStore {
   void SetFloat(const std::string& key, float value);
   void SetString(const std::string& key, std::string value);
 
-  int GetInt(const std::string& key, int defaultValue = 0) const;
-  std::int64_t GetInt64(const std::string& key, std::int64_t defaultValue = 0) const;
-  float GetFloat(const std::string& key, float defaultValue = 0) const;
-  std::string GetString(const std::string& key, std::string defaultValue = "") const;
+  // Reads take the key as a view: no key text is built for a read.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string defaultValue = "") const;
 
-  bool HasKey(const std::string& key) const;
+  bool HasKey(std::string_view key) const;
   // Deleting an absent key changes nothing and does not call onWrite.
   void DeleteKey(const std::string& key);
   // Removes every key; onWrite is called once for each key that existed.
@@ -78,9 +80,9 @@ class KeyValueStore {
   bool WriteRow(const std::string& key, const Value& value);
   void DropDisk(const std::string& reason);
   void CloseDb();
-  const Value* Find(const std::string& key) const;
+  const Value* Find(std::string_view key) const;
 
-  std::map<std::string, Value> values_;
+  std::map<std::string, Value, std::less<>> values_;
   std::string path_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -1,6 +1,7 @@
 #include "game/GameFlow/EnemyCreateMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -399,17 +400,23 @@ float EnemyCreateMgr::DrawFreeX(std::optional<float> _avoid, float _minGap) {
     return !_avoid || std::fabs(x - *_avoid) > _minGap;
   };
 
-  // The free stretches of the range: the whole range minus the window minus the gap.
-  std::vector<std::pair<float, float>> spans{{-MapHalfWidth, MapHalfWidth}};
+  // The free stretches of the range: the whole range minus the window minus the gap. Two cuts
+  // leave at most three stretches; kept on the stack, as a spawn happens mid-fight.
+  struct Spans {
+    std::array<std::pair<float, float>, 4> at{};
+    size_t n = 0;
+    auto begin() const { return at.begin(); }
+    auto end() const { return at.begin() + static_cast<std::ptrdiff_t>(n); }
+    const std::pair<float, float>& back() const { return at[n - 1]; }
+  } spans;
+  spans.at[spans.n++] = {-MapHalfWidth, MapHalfWidth};
   auto cut = [&spans](float lo, float hi) {
-    std::vector<std::pair<float, float>> out;
+    Spans out;
     for (auto [a, b] : spans) {
-      if (lo > a) out.emplace_back(a, std::min(b, lo));
-      if (hi < b) out.emplace_back(std::max(a, hi), b);
+      if (lo > a && std::min(b, lo) > a) out.at[out.n++] = {a, std::min(b, lo)};
+      if (hi < b && b > std::max(a, hi)) out.at[out.n++] = {std::max(a, hi), b};
     }
-    spans.clear();
-    for (auto s : out)
-      if (s.second > s.first) spans.push_back(s);
+    spans = out;
   };
   cut(p - w, p + w);
   if (_avoid) cut(*_avoid - _minGap, *_avoid + _minGap);
