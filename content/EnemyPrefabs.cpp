@@ -20,10 +20,7 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Effects/HitEffect.h"
 #include "game/Effects/StunEffect.h"
-#include "game/Enemies/Enemy_Easy_Soul.h"
-#include "game/Enemies/Enemy_Easy_Wolf.h"
-#include "game/Enemies/Enemy_Normal_Monster_Hat.h"
-#include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
+#include "game/Enemies/EnemyChargerBase.h"
 #include "game/GameFlow/AudioComponent.h"
 #include "game/UI/EnemyHpWorldUI.h"
 #include "game/UI/WorldFillImage.h"
@@ -32,52 +29,13 @@ namespace {
 
 int Layer(const char* name) { return vt::Layers::NameToLayer(name); }
 
-// World sizes: the art's pixels at 64 px a unit. Origins at the feet, except the soul, which
-// hovers with its origin at its body centre (where its art is pinned).
-struct Shape {
-  const char* name;
-  const char* kind;
-  CharacterDataNeeds needs;
-  vt::Vec2 body;          // solid box against the ground and walls
-  float bodyCenterY;
-  vt::Vec2 hurt;          // the "Damageable" box blows look for
-  float hurtCenterY;
-  float feetY;            // ground probe
-  vt::Vec2 attack;        // the "Attackable" contact box; zero: no contact attack
-  vt::Vec2 attackCenter;
-  float stunMarkY;
-  int sortingOrder;
-  std::vector<std::string> clips;
-};
-
-const Shape* ShapeOf(E_EnemyType type) {
-  static const std::map<E_EnemyType, Shape> shapes = {
-      {E_EnemyType::Soul,
-       {"Soul", "soul", {1, 0, 0, 0, 0, 1, 2}, {0.7f, 0.7f}, 0, {0.95f, 0.95f}, 0, -0.35f, {0.8f, 0.8f}, {0, 0}, 0.75f, 12,
-        {"enemy_damage", "hitshield"}}},
-      {E_EnemyType::Wolf,
-       {"Wolf", "wolf", {1, 0, 0, 0, 0, 1, 2}, {1.9f, 1.3f}, 0.65f, {2.3f, 1.5f}, 0.75f, 0, {1.5f, 1.1f}, {0.45f, 0.6f}, 1.95f, 11,
-        {"enemy_damage", "hitshield"}}},
-      {E_EnemyType::Skeleton,
-       {"Skeleton", "skeleton", {3, 0, 0, 0, 0, 1, 2}, {1.0f, 2.9f}, 1.45f, {1.3f, 2.9f}, 1.45f, 0, {0, 0}, {0, 0}, 3.3f, 10,
-        {"enemy_damage", "hitshield"}}},
-      // The body is the stunned bell (2 units wide at the base, flat top at 1.56): the block the
-      // knight stands on. The hurt box covers the standing hat under its tall tip.
-      {E_EnemyType::Hat,
-       {"Hat", "hat", {2, 1, 0, 0, 0, 1, 2}, {1.8f, 1.56f}, 0.78f, {1.7f, 2.3f}, 1.15f, 0, {0, 0}, {0, 0}, 2.7f, 10,
-        {"enemy_damage", "hitshield", "enemy_normal_monster_hat_attack"}}},
-  };
-  auto it = shapes.find(type);
-  return it == shapes.end() ? nullptr : &it->second;
-}
-
 // Tuning records are read once per kind and shared by every enemy of it.
-std::shared_ptr<const CharacterData> Data(const Shape& s, std::string& error) {
+std::shared_ptr<const CharacterData> Data(const CharacterKind& k, std::string& error) {
   static std::map<std::string, std::shared_ptr<const CharacterData>> cache;
-  if (auto it = cache.find(s.kind); it != cache.end()) return it->second;
+  if (auto it = cache.find(k.data); it != cache.end()) return it->second;
   auto d = std::make_shared<CharacterData>();
-  if (!LoadCharacterData(s.kind, s.needs, *d, error)) return nullptr;
-  cache[s.kind] = d;
+  if (!LoadCharacterData(k.data, k.needs, *d, error)) return nullptr;
+  cache[k.data] = d;
   return d;
 }
 
@@ -88,20 +46,20 @@ vt::BoxCollider2D* Box(vt::GameObject* go, vt::Vec2 size, vt::Vec2 offset, bool 
   return b;
 }
 
-void Body(vt::Scene& scene, vt::GameObject* go, const Shape& s) {
+void Body(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
   auto* rb = go->AddComponent<vt::Rigidbody2D>();
   rb->SetFreezeRotation(true);
-  rb->SetGravityScale(3.0f);  // the fall the knight has
-  Box(go, s.body, {0, s.bodyCenterY}, false)->SetFriction(0);
+  rb->SetGravityScale(s.gravityScale);  // 3: the fall the knight has; 0 floats
+  Box(go, s.size, {0, s.centerY}, false)->SetFriction(0);
 
   vt::GameObject* hurt = scene.CreateGameObject("Damageable", go);
   hurt->SetLayer(Layer("Damageable"));
-  Box(hurt, s.hurt, {0, s.hurtCenterY}, true);
+  Box(hurt, s.hurtSize, {0, s.hurtCenterY}, true);
 
   vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
   feet->transform().SetLocalPosition({0, s.feetY + 0.03f, 0});
   vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
-  front->transform().SetLocalPosition({s.body.x / 2 + 0.05f, s.bodyCenterY, 0});
+  front->transform().SetLocalPosition({s.wallProbeX, s.centerY, 0});
 
   auto* probes = go->AddComponent<CollisionCheckComponent>();
   probes->GroundLayer = vt::Layers::GetMask({"Ground"});
@@ -136,52 +94,55 @@ void HealthBar(vt::Scene& scene, vt::GameObject* enemy, float y) {
   bar->AddComponent<EnemyHpWorldUI>();
 }
 
-EnemyCharacterBase* AddKind(vt::GameObject* go, E_EnemyType type) {
-  switch (type) {
-    case E_EnemyType::Soul: return go->AddComponent<Enemy_Easy_Soul>();
-    case E_EnemyType::Wolf: return go->AddComponent<Enemy_Easy_Wolf>();
-    case E_EnemyType::Skeleton: return go->AddComponent<Enemy_Normal_Monster_Skeleton>();
-    case E_EnemyType::Hat: return go->AddComponent<Enemy_Normal_Monster_Hat>();
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& error) {
-  const Shape* s = ShapeOf(type);
-  if (!s) {
+  const CharacterKind* kind = KindOf(type);
+  if (!kind || !kind->Built()) {
     error = std::string("no enemy template for kind ") + ToString(type);
     return nullptr;
   }
-  auto data = Data(*s, error);
+  return kind->build(scene, *kind, error);
+}
+
+namespace EnemyPrefabs {
+
+const KindBody* Body(const CharacterKind& kind, std::string& error) {
+  static std::map<std::string, KindBody> cache;
+  if (auto it = cache.find(kind.data); it != cache.end()) return &it->second;
+  KindBody body;
+  if (!LoadKindBody(kind.data, body, error)) return nullptr;
+  return &cache.emplace(kind.data, body).first->second;
+}
+
+vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter add, std::string& error) {
+  const KindBody* s = Body(kind, error);
+  if (!s) return nullptr;
+  auto data = Data(kind, error);
   if (!data) return nullptr;
-  auto controller = ClipLibrary::Controller(s->kind, error);
+  auto controller = ClipLibrary::Controller(kind.data, error);
   if (!controller) return nullptr;
 
-  vt::GameObject* go = scene.CreateGameObject(s->name);
+  vt::GameObject* go = scene.CreateGameObject(kind.name);
   go->SetLayer(Layer("Enemy"));
-  go->transform().SetPosition({0, Prefabs::kGroundY + EnemyPrefabs::SpawnHeight(type), 0});
-  Body(scene, go, *s);
-  auto* rb = go->GetComponent<vt::Rigidbody2D>();
-  if (type == E_EnemyType::Soul) rb->SetGravityScale(0);  // floats from its very first life
-  if (type == E_EnemyType::Hat) rb->SetMass(Enemy_Normal_Monster_Hat::c_normalMass);
-  if (s->attack.x > 0) {
+  go->transform().SetPosition({0, Prefabs::kGroundY + s->spawnHeight, 0});
+  ::Body(scene, go, *s);
+  if (s->HasContactAttack()) {
     vt::GameObject* attack = scene.CreateGameObject(EnemyChargerBase::c_attackGoName, go);
     attack->SetLayer(Layer("Attackable"));
-    Box(attack, s->attack, s->attackCenter, true);
+    Box(attack, s->contactSize, s->contactCenter, true);
   }
 
-  auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(std::string(s->kind) + "/idle/0"));
+  auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(kind.data + "/idle/0"));
   sprite->SetSortingLayerName("Character");
   sprite->SetSortingOrder(s->sortingOrder);
   go->AddComponent<vt::Animator>(controller);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
-  go->AddComponent<AudioComponent>()->m_clip = s->clips;
+  go->AddComponent<AudioComponent>()->m_clip = kind.sounds;
   go->AddComponent<vt::ImpulseSource>();
 
-  EnemyCharacterBase* enemy = AddKind(go, type);
+  EnemyCharacterBase* enemy = add(*go);
   enemy->m_characterData = data;
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
@@ -195,24 +156,13 @@ vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& erro
   return go;
 }
 
-namespace EnemyPrefabs {
-
-bool HasTemplate(E_EnemyType type) { return ShapeOf(type) != nullptr; }
-
-vt::Scene::Template Template(E_EnemyType type) {
-  return [type](vt::Scene& scene) -> vt::GameObject* {
+vt::Scene::Template Template(const CharacterKind& kind) {
+  return [kind](vt::Scene& scene) -> vt::GameObject* {  // a copy: outlives a test's registration
     std::string error;
-    vt::GameObject* go = BuildEnemy(scene, type, error);
-    if (!go) vt::Log::Errorf("enemy template {}: {}", ToString(type), error);
+    vt::GameObject* go = kind.build ? kind.build(scene, kind, error) : nullptr;
+    if (!go) vt::Log::Errorf("enemy template {}: {}", kind.name, error);
     return go;
   };
 }
-
-const char* KindName(E_EnemyType type) {
-  const Shape* s = ShapeOf(type);
-  return s ? s->kind : "";
-}
-
-float SpawnHeight(E_EnemyType type) { return type == E_EnemyType::Soul ? 1.45f : 0.0f; }
 
 }  // namespace EnemyPrefabs

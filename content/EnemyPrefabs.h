@@ -1,23 +1,40 @@
 #pragma once
-// Templates of the enemy kinds: body, hurt box ("Damageable"), contact attack ("Attackable") of
-// the charging kinds, sprite and animations, sounds, shake source, hit flash and stun mark. Each
-// is built standing at the arena's feet line at x 0, facing right; spawners move it.
+// The shared template of the enemy kinds: body, hurt box ("Damageable"), contact attack
+// ("Attackable") of the charging kinds, sprite and animations, sounds, shake source, hit flash,
+// stun mark and health bar, all sized by the kind's authored body. Each is built standing at the
+// arena's feet line at x 0, facing right; spawners move it.
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "game/Character/CharacterKind.h"
+#include "game/Character/KindBody.h"
 #include "game/Enemies/E_EnemyType.h"
 
+class EnemyCharacterBase;
+
 // The enemy of `type`, not yet initialised (it initialises on its first frame, or when a pool
-// creates it). Null with `error` for a kind without a template or with unusable data or clips.
+// creates it). Null with `error` for a kind not registered or not built, or with unusable data.
 vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& error);
 
 namespace EnemyPrefabs {
-// The kinds BuildEnemy knows.
-bool HasTemplate(E_EnemyType type);
-// BuildEnemy as a pool template; a build failure is logged and yields nothing.
-vt::Scene::Template Template(E_EnemyType type);
-// The data file stem of a kind ("soul", "wolf", "skeleton", "hat"); empty for other kinds.
-const char* KindName(E_EnemyType type);
-// Height above the feet line at which a kind's origin sits (the soul hovers at chest height).
-float SpawnHeight(E_EnemyType type);
+
+using AddCharacter = EnemyCharacterBase* (*)(vt::GameObject&);
+
+// The shared template around the character component that `add` puts on the object.
+vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter add, std::string& error);
+
+// The factory of a kind whose character class is `T`: what its registration names.
+template <class T>
+KindFactory Of() {
+  return [](vt::Scene& scene, const CharacterKind& kind, std::string& error) {
+    return Build(scene, kind, [](vt::GameObject& go) -> EnemyCharacterBase* { return go.AddComponent<T>(); }, error);
+  };
+}
+
+// The kind's factory as a pool template; a build failure is logged and yields nothing.
+vt::Scene::Template Template(const CharacterKind& kind);
+// The kind's authored body, read once; null with `error` when its file is unusable.
+const KindBody* Body(const CharacterKind& kind, std::string& error);
+
 }  // namespace EnemyPrefabs

@@ -7,6 +7,7 @@
 
 #include "content/GalleryScene.h"
 #include "content/EnemyPrefabs.h"
+#include "content/Kinds.h"
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
@@ -99,11 +100,11 @@ bool GameRuntime::Start(std::string& error) {
     error = "scene '" + m_options.scene + "' is not available in this build (try start, training, arena or gallery)";
     return false;
   }
-  static const std::map<std::string, E_EnemyType> kEnemyKinds{
-      {"Soul", E_EnemyType::Soul}, {"Wolf", E_EnemyType::Wolf}, {"Skeleton", E_EnemyType::Skeleton}, {"Hat", E_EnemyType::Hat}};
+  RegisterGameKinds();
   for (const auto& [kind, x] : m_options.spawns) {
-    if (kind != "Scarecrow" && !kEnemyKinds.count(kind)) {
-      error = "--spawn: unknown kind '" + kind + "' (known: Scarecrow, Soul, Wolf, Skeleton, Hat)";
+    const CharacterKind* k = CharacterKinds::Find(kind);
+    if (!k || !k->Built()) {
+      error = "--spawn: unknown kind '" + kind + "' (known: " + CharacterKinds::BuiltNames() + ")";
       return false;
     }
     if (m_options.scene != "training") {
@@ -179,11 +180,8 @@ bool GameRuntime::Start(std::string& error) {
     auto spawns = m_options.spawns;
     if (spawns.empty()) spawns.emplace_back("Scarecrow", 4.0f);
     for (const auto& [kind, x] : spawns) {
-      if (kind == "Scarecrow") {
-        if (!Prefabs::BuildScarecrow(*m_scene, x, error)) return false;
-        continue;
-      }
-      vt::GameObject* e = BuildEnemy(*m_scene, kEnemyKinds.at(kind), error);
+      const CharacterKind* k = CharacterKinds::Find(kind);
+      vt::GameObject* e = k->build(*m_scene, *k, error);
       if (!e) return false;
       e->transform().SetPosition({x, e->transform().position().y, 0});
       if (x > 0) e->transform().SetLocalScale({-1, 1, 1});  // face the middle of the arena
@@ -466,9 +464,10 @@ nlohmann::json GameRuntime::DumpState() const {
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
     j["phase"] = em->CurPhase();
     json pools = json::object();
-    for (int i = 0; i <= static_cast<int>(E_EnemyType::Minoraur); ++i)
-      if (EnemyPool* pool = em->GetEnemyPool(static_cast<E_EnemyType>(i)))
-        pools[ToString(static_cast<E_EnemyType>(i))] = {{"active", pool->ActiveCount()}, {"inactive", pool->InactiveCount()}};
+    for (const CharacterKind* k : CharacterKinds::All())
+      if (k->group == E_KindGroup::Enemy)
+        if (EnemyPool* pool = em->GetEnemyPool(static_cast<E_EnemyType>(k->type)))
+          pools[k->name] = {{"active", pool->ActiveCount()}, {"inactive", pool->InactiveCount()}};
     j["pools"] = pools;
   }
   auto character = [](CharacterBase* c) {

@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/EnemyPrefabs.h"
+#include "content/Kinds.h"
 #include "content/Prefabs.h"
 #include "content/UIPrefabs.h"
 #include "engine/camera/VirtualCamera.h"
@@ -38,6 +39,7 @@ void Panel(vt::Scene& scene, vt::GameObject* canvas, UIManager* ui) {
 }  // namespace
 
 vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options, std::string& error) {
+  RegisterGameKinds();
   vt::GameObject* volume = scene.CreateGameObject("Global Volume");
   volume->SetTag("GlobalVolumeSetting");
   volume->AddComponent<vt::PostProcessVolume>();
@@ -77,14 +79,18 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
       vcam->SnapToTarget();
     }
     Prefabs::SetupEffectTemplates(scene);
-    // Kinds without a template yet stay empty: the waves skip them when drawn.
-    waves->enemyPrefabs.resize(static_cast<size_t>(E_EnemyType::Minoraur) + 1);
-    for (size_t i = 0; i < waves->enemyPrefabs.size(); ++i) {
-      const auto type = static_cast<E_EnemyType>(i);
-      if (!EnemyPrefabs::HasTemplate(type)) continue;
-      waves->enemyPrefabs[i] = EnemyPrefabs::Template(type);
-      // Our art stands on the arena's feet line; the soul hovers above it.
-      waves->spawnHeights[type] = Prefabs::kGroundY + EnemyPrefabs::SpawnHeight(type);
+    // Every registered enemy kind that is built; the others stay empty and the waves skip them.
+    for (const CharacterKind* k : CharacterKinds::All()) {
+      if (k->group != E_KindGroup::Enemy || k->type < 0 || !k->Built()) continue;
+      const auto index = static_cast<size_t>(k->type);
+      if (waves->enemyPrefabs.size() <= index) waves->enemyPrefabs.resize(index + 1);
+      waves->enemyPrefabs[index] = EnemyPrefabs::Template(*k);
+      // Our art stands on the arena's feet line (the soul hovers above it).
+      if (const KindBody* body = EnemyPrefabs::Body(*k, error)) {
+        waves->spawnHeights[static_cast<E_EnemyType>(k->type)] = Prefabs::kGroundY + body->spawnHeight;
+      } else {
+        return nullptr;
+      }
     }
   }
 

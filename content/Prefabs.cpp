@@ -17,6 +17,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Character/CharacterDataLoader.h"
+#include "game/Character/KindBody.h"
 #include "game/Character/CollisionCheckComponent.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
@@ -202,23 +203,25 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   return go;
 }
 
-vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error) {
-  auto data = Data("scarecrow", {0, 0, 0, 0, 0, 1, 2}, error);
+vt::GameObject* BuildScarecrow(vt::Scene& scene, const CharacterKind& kind, std::string& error) {
+  KindBody body;
+  if (!LoadKindBody(kind.data, body, error)) return nullptr;
+  auto data = Data(kind.data, kind.needs, error);
   if (!data) return nullptr;
-  auto controller = ClipLibrary::Controller("scarecrow", error);
+  auto controller = ClipLibrary::Controller(kind.data, error);
   if (!controller) return nullptr;
-  vt::GameObject* go = scene.CreateGameObject("Scarecrow");
+  vt::GameObject* go = scene.CreateGameObject(kind.name);
   go->SetLayer(Layer("Enemy"));
-  go->transform().SetPosition({x, kGroundY, 0});
+  go->transform().SetPosition({0, kGroundY + body.spawnHeight, 0});
   go->transform().SetLocalScale({-1, 1, 1});  // faces the middle of the arena
-  CharacterBody(scene, go, {1.2f, 2.6f}, {1.3f, 2.6f}, 0.55f);
-  Sprite(go, "scarecrow/idle/0", "Character", 10);
-  DropShadow(scene, go, 0, 2.4f);
+  CharacterBody(scene, go, body.size, body.hurtSize, body.wallProbeX, body.feetY);
+  Sprite(go, (kind.data + "/idle/0").c_str(), "Character", body.sortingOrder);
+  DropShadow(scene, go, body.feetY, 2.4f);
   go->AddComponent<vt::Animator>(controller);
   go->AddComponent<MoveComponent>();
   go->AddComponent<RenderComponent>();
   auto* audio = go->AddComponent<AudioComponent>();
-  audio->m_clip = {"hitshield", "enemy_damage"};
+  audio->m_clip = kind.sounds;
   go->AddComponent<vt::ImpulseSource>();
   auto* s = go->AddComponent<TestScarecrow>();
   s->m_characterData = data;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "game/Character/CharacterKind.h"
+#include "game/GameFlow/GameManager.h"
 
 namespace Prefabs {
 
@@ -12,14 +14,16 @@ constexpr float kArenaHalfWidth = 40;
 // shows 64 px a unit on a 1080-line screen, so the world is sized at 64 px a unit.
 constexpr float kPixelsPerUnit = 64;
 constexpr float kKnightHalfHeight = 1.41f;  // the knight's origin is its body centre
-constexpr float kGroundY = -5.67f - kKnightHalfHeight;  // the feet line: the knight starts standing
+// The feet line: the knight starts standing on it.
+constexpr float kGroundY = GameManager::c_playerStartYPos - kKnightHalfHeight;
 constexpr float kCameraAboveGround = 5.3125f;  // the view shows 3.125 units below the feet
 
 // Ground, walls, camera rig, scenery, post-processing volume, screen effects.
 vt::GameObject* BuildArena(vt::Scene& scene);
 // The knight, tagged "Player", at the start position. Null with `error` when its data is unusable.
 vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error);
-vt::GameObject* BuildScarecrow(vt::Scene& scene, float x, std::string& error);
+// The training scarecrow at x 0 on the feet line, facing left (the factory of its kind).
+vt::GameObject* BuildScarecrow(vt::Scene& scene, const CharacterKind& kind, std::string& error);
 // Fills the pool manager's templates (particle effects per kind, after-image).
 void SetupEffectTemplates(vt::Scene& scene);
 

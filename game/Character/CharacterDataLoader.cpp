@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "game/Character/KindBody.h"
 
 using nlohmann::json;
 
@@ -261,4 +262,57 @@ bool LoadCharacterData(const std::string& kind, const CharacterDataNeeds& needs,
     return false;
   }
   return ParseCharacterData(*text, rel, needs, out, error);
+}
+
+// ---- the body of a kind ----------------------------------------------------------------------------
+
+bool ParseKindBody(const std::string& text, const std::string& fileName, KindBody& out, std::string& error) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = fileName + ": not valid JSON";
+    return false;
+  }
+  try {
+    Reader b = Reader(j, "").Sub("body");
+    auto size = [&b](const char* f) {
+      const vt::Vec2 v = b.Vec2(f);
+      if (v.x < 0 || v.y < 0) b.Fail(f, "width and height must not be negative");
+      return v;
+    };
+    KindBody d;
+    d.size = size("size");
+    if (d.size.x <= 0 || d.size.y <= 0) b.Fail("size", "a body needs a width and a height above 0");
+    d.centerY = b.Float("centerY");
+    d.hurtSize = size("hurtSize");
+    if (d.hurtSize.x <= 0 || d.hurtSize.y <= 0) b.Fail("hurtSize", "a hurt box needs a width and a height above 0");
+    d.hurtCenterY = b.Float("hurtCenterY");
+    d.feetY = b.Float("feetY");
+    d.wallProbeX = b.Has("wallProbeX") ? b.NonNegative("wallProbeX") : d.size.x / 2 + 0.05f;
+    if (b.Has("contactSize")) {
+      d.contactSize = size("contactSize");
+      d.contactCenter = b.Vec2("contactCenter");
+    }
+    if (b.Has("stunMarkY")) d.stunMarkY = b.Float("stunMarkY");
+    if (b.Has("spawnHeight")) d.spawnHeight = b.Float("spawnHeight");
+    if (b.Has("gravityScale")) d.gravityScale = b.NonNegative("gravityScale");
+    if (b.Has("sortingOrder")) d.sortingOrder = b.Int("sortingOrder");
+    out = d;
+    return true;
+  } catch (const ParseError& e) {
+    error = fileName + ": " + e.message;
+    return false;
+  } catch (const json::exception& e) {
+    error = fileName + ": " + e.what();
+    return false;
+  }
+}
+
+bool LoadKindBody(const std::string& kind, KindBody& out, std::string& error) {
+  const std::string rel = "characters/" + kind + ".json";
+  auto text = vt::Assets::ReadText(rel);
+  if (!text) {
+    error = rel + ": file not found in the asset folders";
+    return false;
+  }
+  return ParseKindBody(*text, rel, out, error);
 }

@@ -1,6 +1,11 @@
 #include "game/Enemies/E_EnemyType.h"
 
+#include "game/Character/CharacterKind.h"
+
+const CharacterKind* KindOf(E_EnemyType t) { return CharacterKinds::Find(E_KindGroup::Enemy, static_cast<int>(t)); }
+
 const char* ToString(E_EnemyType t) {
+  if (const CharacterKind* k = KindOf(t)) return k->name.c_str();
   switch (t) {
     case E_EnemyType::None: return "None";
     case E_EnemyType::Soul: return "Soul";
@@ -14,4 +19,9 @@ const char* ToString(E_EnemyType t) {
     case E_EnemyType::Minoraur: return "Minoraur";
   }
   return "None";
+}
+
+bool IsBoss(E_EnemyType t) {
+  const CharacterKind* k = KindOf(t);
+  return k && k->boss;
 }

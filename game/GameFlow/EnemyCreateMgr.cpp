@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/Character/CharacterKind.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
@@ -28,8 +29,14 @@ std::vector<E_EnemyType> List(std::initializer_list<std::pair<E_EnemyType, int>>
   return out;
 }
 
-constexpr E_EnemyType kAllKinds[] = {T::Soul, T::Wolf, T::Skeleton, T::Magican, T::LightningMage,
-                                     T::Eye,  T::Hat,  T::Human,    T::Minoraur};
+// Registered enemy kinds in type order: the order pools are made in.
+std::vector<const CharacterKind*> EnemyKinds() {
+  std::vector<const CharacterKind*> out;
+  for (const CharacterKind* k : CharacterKinds::All())
+    if (k->group == E_KindGroup::Enemy) out.push_back(k);
+  std::stable_sort(out.begin(), out.end(), [](const auto* x, const auto* y) { return x->type < y->type; });
+  return out;
+}
 }  // namespace
 
 const std::vector<EnemyCreatePhase> EnemyCreateMgr::s_enemyCreatePhases = {
@@ -58,27 +65,16 @@ const std::vector<EnemyCreatePhase> EnemyCreateMgr::s_enemyCreatePhases = {
      15, 7, 2, 3},
 };
 
-const std::map<E_EnemyType, EnemyCreateMgr::PoolSize> EnemyCreateMgr::s_enemyPoolSizes = {
-    {T::Soul, {1, 3, 1}}, {T::Wolf, {1, 3, 1}}, {T::Skeleton, {1, 4, 1}}, {T::Magican, {1, 2, 1}},
-    {T::LightningMage, {1, 2, 1}}, {T::Eye, {1, 3, 1}}, {T::Hat, {1, 2, 1}}, {T::Human, {1, 1, 0}},
-    {T::Minoraur, {1, 1, 0}},
-};
-
-const std::map<E_EnemyType, float> EnemyCreateMgr::s_enemyCreateYPos = {
-    {T::Soul, -4.4f}, {T::Wolf, -7.0f}, {T::Skeleton, -5.2f}, {T::Magican, -5.15f}, {T::LightningMage, -5.0f},
-    {T::Eye, -6.0f},  {T::Hat, -5.25f}, {T::Human, -3.8f},    {T::Minoraur, -7.0f},
-};
-
-const std::set<E_EnemyType> EnemyCreateMgr::s_bossEnemy = {T::Human, T::Minoraur};
-
-const std::map<E_EnemyType, float> EnemyCreateMgr::s_bossCreateCd = {{T::Human, 15.0f}, {T::Minoraur, 30.0f}};
-
 const std::map<E_EnemyType, std::pair<int, int>>& EnemyCreateMgr::EnemyScoreDic() {
-  static const std::map<E_EnemyType, std::pair<int, int>> table = {
-      {E_EnemyType::Soul, {10, 2}},          {E_EnemyType::Wolf, {20, 3}},     {E_EnemyType::Skeleton, {30, 4}},
-      {E_EnemyType::Magican, {35, 5}},       {E_EnemyType::LightningMage, {45, 6}}, {E_EnemyType::Eye, {55, 7}},
-      {E_EnemyType::Hat, {55, 7}},           {E_EnemyType::Human, {200, 50}},  {E_EnemyType::Minoraur, {300, 80}},
-  };
+  // Rebuilt only when a kind is registered or removed: a kill reads it without allocating.
+  static std::map<E_EnemyType, std::pair<int, int>> table;
+  static unsigned builtFor = ~0u;
+  if (builtFor != CharacterKinds::Version()) {
+    table.clear();
+    for (const CharacterKind* k : CharacterKinds::All())
+      if (k->group == E_KindGroup::Enemy) table[static_cast<E_EnemyType>(k->type)] = {k->score, k->power};
+    builtFor = CharacterKinds::Version();
+  }
   return table;
 }
 
@@ -93,31 +89,27 @@ void EnemyCreateMgr::InitData() {
   m_screenHalfWidth = (ScreenPosUtil::GetScreenWorldMaxPos().x - ScreenPosUtil::GetScreenWorldMinPos().x) * 0.5f + 2;
   ActiveEnemys.clear();
   ActiveThirds.clear();
-  m_boss_humanTimer = 0;
-  m_boss_minotaurTimer = 0;
+  m_bossCd.clear();
   m_lastEnemyCreateXPos.reset();
   m_thirdCreateCount = 0;
   m_delayCreateEnemyTimer = 0;
   m_delayCreateEnemyFlg = false;
-  m_bossHumanCreateFlg = true;
-  m_bossMinotaurCreateFlg = true;
 }
 
 void EnemyCreateMgr::InitPool() {
   if (m_poolInit) return;
   m_poolInit = true;
-  for (E_EnemyType kind : kAllKinds) {
-    auto size = s_enemyPoolSizes.find(kind);
-    if (size == s_enemyPoolSizes.end()) continue;
-    const auto index = static_cast<size_t>(kind);
-    if (index >= enemyPrefabs.size() || !enemyPrefabs[index]) {
-      vt::Log::Debugf("enemy pools: {} has no template yet, no pool", ToString(kind));
+  for (const CharacterKind* k : EnemyKinds()) {
+    const auto kind = static_cast<E_EnemyType>(k->type);
+    const auto index = static_cast<size_t>(k->type);
+    if (k->type < 0 || index >= enemyPrefabs.size() || !enemyPrefabs[index]) {
+      vt::Log::Debugf("enemy pools: {} has no template yet, no pool", k->name);
       continue;
     }
-    vt::GameObject* holder = scene().CreateGameObject(std::string(ToString(kind)) + "_EnemyPool", &gameObject());
+    vt::GameObject* holder = scene().CreateGameObject(k->name + "_EnemyPool", &gameObject());
     auto* pool = holder->AddComponent<EnemyPool>();
     m_enemyPoolDic[kind] = pool;
-    pool->Init(enemyPrefabs[index], size->second.defaultSize, size->second.maxSize, size->second.preloadSize, true);
+    pool->Init(enemyPrefabs[index], k->pool.defaultSize, k->pool.maxSize, k->pool.preloadSize, true);
   }
 }
 
@@ -156,7 +148,7 @@ void EnemyCreateMgr::KillActiveEnemy() {
 int EnemyCreateMgr::CurBossCount() const {
   int n = 0;
   for (const auto& ref : ActiveEnemys)
-    if (EnemyCharacterBase* e = ref.Get(); e && s_bossEnemy.count(e->EnemyType())) ++n;
+    if (EnemyCharacterBase* e = ref.Get(); e && IsBoss(e->EnemyType())) ++n;
   return n;
 }
 
@@ -165,9 +157,8 @@ int EnemyCreateMgr::CurEnemyCount() const {
   for (const auto& ref : ActiveEnemys) {
     EnemyCharacterBase* e = ref.Get();
     if (!e) continue;
-    n += 1;
-    if (e->EnemyType() == T::Human) n += 1;
-    if (e->EnemyType() == T::Minoraur) n += 2;
+    const CharacterKind* k = KindOf(e->EnemyType());
+    n += k ? k->countWeight : 1;
   }
   return n - m_eyeBornCount;
 }
@@ -175,7 +166,7 @@ int EnemyCreateMgr::CurEnemyCount() const {
 const std::set<E_EnemyType>& EnemyCreateMgr::ActiveBossEnemyTypeType() {
   m_activeBossEnemyType.clear();
   for (const auto& ref : ActiveEnemys)
-    if (EnemyCharacterBase* e = ref.Get(); e && s_bossEnemy.count(e->EnemyType())) m_activeBossEnemyType.insert(e->EnemyType());
+    if (EnemyCharacterBase* e = ref.Get(); e && IsBoss(e->EnemyType())) m_activeBossEnemyType.insert(e->EnemyType());
   return m_activeBossEnemyType;
 }
 
@@ -198,16 +189,15 @@ void EnemyCreateMgr::Update() {
     m_delayCreateEnemyFlg = true;
   }
 
-  UpdateBossCd(m_bossHumanCreateFlg, m_boss_humanTimer, T::Human, dt);
-  UpdateBossCd(m_bossMinotaurCreateFlg, m_boss_minotaurTimer, T::Minoraur, dt);
+  UpdateBossCd(dt);
 
   // One phase per frame: a kill-all that jumps two thresholds takes two frames to catch up.
   if (!m_curEnemyCreatePhase) {
     BeginPhase(0);
-  } else if (m_curPhase + 1 < static_cast<int>(s_enemyCreatePhases.size())) {
+  } else if (m_curPhase + 1 < static_cast<int>(phases->size())) {
     GameManager* gm = GameManager::Instance();
     const int kills = gm ? gm->CurKills() : 0;
-    if (kills >= s_enemyCreatePhases[static_cast<size_t>(m_curPhase + 1)].kills) BeginPhase(m_curPhase + 1);
+    if (kills >= (*phases)[static_cast<size_t>(m_curPhase + 1)].kills) BeginPhase(m_curPhase + 1);
   }
 
   const EnemyCreatePhase* p = m_curEnemyCreatePhase;
@@ -224,19 +214,23 @@ void EnemyCreateMgr::Update() {
   }
 }
 
-void EnemyCreateMgr::UpdateBossCd(bool& _flag, float& _timer, E_EnemyType _type, float _dt) {
-  if (_flag) return;
-  if (_timer >= s_bossCreateCd.at(_type)) {
-    _flag = true;
-    _timer = 0;
-  } else {
-    _timer += _dt;
+void EnemyCreateMgr::UpdateBossCd(float _dt) {
+  for (auto it = m_bossCd.begin(); it != m_bossCd.end();) {
+    const CharacterKind* k = KindOf(it->first);
+    if (!k || it->second >= k->bossCooldown) {
+      it = m_bossCd.erase(it);
+    } else {
+      it->second += _dt;
+      ++it;
+    }
   }
 }
 
+bool EnemyCreateMgr::BossMayCome(E_EnemyType _type) const { return !m_bossCd.count(_type); }
+
 void EnemyCreateMgr::BeginPhase(int _index) {
   m_curPhase = _index;
-  m_curEnemyCreatePhase = &s_enemyCreatePhases[static_cast<size_t>(_index)];
+  m_curEnemyCreatePhase = &(*phases)[static_cast<size_t>(_index)];
   if (EventLog::Enabled()) EventLog::Record("phase", {{"phase", _index}});
   OnPhaseChange(_index);
 }
@@ -248,12 +242,10 @@ bool EnemyCreateMgr::Acceptable(E_EnemyType _type, const EnemyCreatePhase& _phas
     if (_log) vt::Log::Debugf("enemy spawn: {} is not built yet, drawing again", ToString(_type));
     return false;
   }
-  if (!s_bossEnemy.count(_type)) return true;
+  if (!IsBoss(_type)) return true;
   if (CurBossCount() >= _phase.maxBossCount) return false;
   if (ActiveBossEnemyTypeType().count(_type)) return false;
-  if (_type == T::Minoraur && !m_bossMinotaurCreateFlg) return false;
-  if (_type == T::Human && !m_bossHumanCreateFlg) return false;
-  return true;
+  return BossMayCome(_type);
 }
 
 E_EnemyType EnemyCreateMgr::DrawEnemyType(const EnemyCreatePhase& _phase) {
@@ -319,8 +311,7 @@ void EnemyCreateMgr::RemoveFormActiveEnemy(EnemyCharacterBase* _enemy) {
   auto it = std::find(ActiveEnemys.begin(), ActiveEnemys.end(), vt::ObjectRef<EnemyCharacterBase>(_enemy));
   if (it == ActiveEnemys.end()) return;
   const E_EnemyType kind = _enemy->EnemyType();
-  if (kind == T::Minoraur) m_bossMinotaurCreateFlg = false;
-  if (kind == T::Human) m_bossHumanCreateFlg = false;
+  if (IsBoss(kind)) m_bossCd.try_emplace(kind, 0.0f);  // its cooldown starts now (or runs on)
   ActiveEnemys.erase(it);
   ReleaseToPool(_enemy);
   if (!Guiding()) RollThird(kind);
@@ -342,7 +333,7 @@ void EnemyCreateMgr::NormalEyeBorn(EnemyCharacterBase* _eye) {
 
 void EnemyCreateMgr::RollThird(E_EnemyType _deadType) {
   if (m_thirdCreateCount >= c_maxRaceThirdCount) return;
-  const int percent = s_bossEnemy.count(_deadType) ? c_bossEnemyDeadCreateThirdPercent : c_normalEnemyDeadCreateThirdPercent;
+  const int percent = IsBoss(_deadType) ? c_bossEnemyDeadCreateThirdPercent : c_normalEnemyDeadCreateThirdPercent;
   if (vt::Random::Range(0, 100) >= percent) return;
   ++m_thirdCreateCount;
   const bool any = std::any_of(thirdPrefabs.begin(), thirdPrefabs.end(), [](const auto& t) { return static_cast<bool>(t); });
@@ -448,6 +439,7 @@ float EnemyCreateMgr::DrawFreeX(std::optional<float> _avoid, float _minGap) {
 vt::Vec3 EnemyCreateMgr::GetCreatePos(E_EnemyType _type) {
   const float x = DrawFreeX(m_lastEnemyCreateXPos, c_enemyCreatePosSameOffset);
   m_lastEnemyCreateXPos = x;
-  auto h = spawnHeights.find(_type);
-  return {x, h == spawnHeights.end() ? 0.0f : h->second, 0};
+  if (auto h = spawnHeights.find(_type); h != spawnHeights.end()) return {x, h->second, 0};
+  const CharacterKind* k = KindOf(_type);
+  return {x, k ? k->tableSpawnY : 0.0f, 0};
 }

@@ -26,19 +26,10 @@ class GameObject;
 
 class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
  public:
-  struct PoolSize {
-    int defaultSize, maxSize, preloadSize;
-  };
   using DeadCallback = std::function<void(EnemyCharacterBase*)>;
 
   // The stages of a run, in order; the last one lasts until the run ends.
   static const std::vector<EnemyCreatePhase> s_enemyCreatePhases;
-  static const std::map<E_EnemyType, PoolSize> s_enemyPoolSizes;
-  // Default spawn heights per kind (see spawnHeights).
-  static const std::map<E_EnemyType, float> s_enemyCreateYPos;
-  static const std::set<E_EnemyType> s_bossEnemy;
-  // Seconds a boss kind stays blocked after one of its kind died.
-  static const std::map<E_EnemyType, float> s_bossCreateCd;
   // Spawn heights of the neutral creatures, indexed like thirdPrefabs (Chick, Dragon).
   static constexpr std::array<float, 2> s_thirdCreateYPosOffset{-6.0f, -1.0f};
 
@@ -49,17 +40,20 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   static constexpr float c_enemyCreateDelayDuration = 3.0f;
   static constexpr float c_enemyCreatePosSameOffset = 1.0f;
 
-  // Per kind: the score a kill gives and the power the knight gains.
+  // Per registered enemy kind: the score a kill gives and the power the knight gains.
   static const std::map<E_EnemyType, std::pair<int, int>>& EnemyScoreDic();
 
+  // The stages this manager draws from: the run's table; a test may put its own.
+  const std::vector<EnemyCreatePhase>* phases = &s_enemyCreatePhases;
   // Set with the scene, before InitPool. Indexed by E_EnemyType value; an empty template means
-  // that kind is not built yet: it gets no pool and draws skip it.
+  // that kind is not built yet: it gets no pool and draws skip it. Pool sizes, boss rules and
+  // count weights come from each kind's registration.
   std::vector<vt::Scene::Template> enemyPrefabs;
   // Creature templates, indexed by creature kind; empty entries are never picked.
   std::vector<vt::Scene::Template> thirdPrefabs;
-  // World y of each kind's origin when it spawns. Starts as the table heights; the scene replaces
-  // them with the heights at which our own art stands on the arena floor.
-  std::map<E_EnemyType, float> spawnHeights = s_enemyCreateYPos;
+  // World y of each kind's origin when it spawns, where set; else the registration's table height.
+  // The scene sets the heights at which our own art stands on the arena floor.
+  std::map<E_EnemyType, float> spawnHeights;
 
   // Raised with the phase index when a phase begins, and with 0 on every reset.
   vt::Event<int> OnPhaseChange;
@@ -100,12 +94,15 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   // Null until the first phase of the run begins.
   const EnemyCreatePhase* CurEnemyCreatePhase() const { return m_curEnemyCreatePhase; }
   int CurBossCount() const;
-  // A Human counts as two, a Minoraur as three; eyes split off from an eye do not count.
+  // Each enemy counts its kind's weight (a Human two, a Minoraur three); eyes split off from an
+  // eye do not count.
   int CurEnemyCount() const;
   const std::set<E_EnemyType>& ActiveBossEnemyTypeType();
   int EyeBornCount() const { return m_eyeBornCount; }
-  bool Boss_HumanCreateFlg() const { return m_bossHumanCreateFlg; }
-  bool Boss_MinotaurCreateFlg() const { return m_bossMinotaurCreateFlg; }
+  bool Boss_HumanCreateFlg() const { return BossMayCome(E_EnemyType::Human); }
+  bool Boss_MinotaurCreateFlg() const { return BossMayCome(E_EnemyType::Minoraur); }
+  // False while a boss kind is on its cooldown after one of it died.
+  bool BossMayCome(E_EnemyType _type) const;
   // Creature rolls that came up this run (spawned or not).
   int ThirdCreateCount() const { return m_thirdCreateCount; }
   float ScreenHalfWidth() const { return m_screenHalfWidth; }
@@ -119,7 +116,7 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   bool Acceptable(E_EnemyType _type, const EnemyCreatePhase& _phase, bool _log);
   bool CreateEnemy();
   void BeginPhase(int _index);
-  void UpdateBossCd(bool& _flag, float& _timer, E_EnemyType _type, float _dt);
+  void UpdateBossCd(float _dt);
   void ReleaseToPool(EnemyCharacterBase* _enemy);
   void RollThird(E_EnemyType _deadType);
   float PlayerX();
@@ -136,8 +133,8 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   float m_enemyCreateTimer = 0;
   float m_screenHalfWidth = 2;
   std::optional<float> m_lastEnemyCreateXPos;
-  float m_boss_humanTimer = 0, m_boss_minotaurTimer = 0;
-  bool m_bossHumanCreateFlg = true, m_bossMinotaurCreateFlg = true;
+  // Boss kinds on cooldown: seconds since one of the kind died. A kind not here may come.
+  std::map<E_EnemyType, float> m_bossCd;
   int m_thirdCreateCount = 0;
   float m_delayCreateEnemyTimer = 0;
   bool m_delayCreateEnemyFlg = false;

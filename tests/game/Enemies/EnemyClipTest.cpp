@@ -24,7 +24,7 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
   struct Kind { E_EnemyType type; size_t swings; } kinds[] = {
       {E_EnemyType::Soul, 0}, {E_EnemyType::Wolf, 0}, {E_EnemyType::Skeleton, 3}, {E_EnemyType::Hat, 2}};
   for (const auto& k : kinds) {
-    const std::string kind = EnemyPrefabs::KindName(k.type);
+    const std::string kind = KindOf(k.type)->data;
     SCOPED_TRACE(kind);
     std::string error;
     auto controller = ClipLibrary::Controller(kind, error);

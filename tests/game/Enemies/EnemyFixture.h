@@ -85,7 +85,7 @@ class EnemyFixture : public ::testing::Test {
     if (!p) {
       vt::GameObject* holder = game->GetScene().CreateGameObject(std::string("Pool_") + ToString(type));
       p = holder->AddComponent<EnemyPool>();
-      p->Init(EnemyPrefabs::Template(type), 1, 2, 0, true);
+      p->Init(EnemyPrefabs::Template(*KindOf(type)), 1, 2, 0, true);
     }
     return p;
   }

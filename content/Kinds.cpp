@@ -1,0 +1,88 @@
+#include "content/Kinds.h"
+
+#include <string>
+
+#include "content/EnemyPrefabs.h"
+#include "content/Prefabs.h"
+#include "engine/core/Log.h"
+#include "game/Character/CharacterKind.h"
+#include "game/Enemies/Enemy_Easy_Soul.h"
+#include "game/Enemies/Enemy_Easy_Wolf.h"
+#include "game/Enemies/Enemy_Normal_Monster_Hat.h"
+#include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
+
+namespace {
+
+CharacterKind Enemy(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power,
+                    std::vector<std::string> moreSounds = {}) {
+  CharacterKind k;
+  k.name = ToString(type);
+  k.group = E_KindGroup::Enemy;
+  k.type = static_cast<int>(type);
+  k.pool = pool;
+  k.tableSpawnY = tableSpawnY;
+  k.score = score;
+  k.power = power;
+  k.sounds = {"enemy_damage", "hitshield"};
+  k.sounds.insert(k.sounds.end(), moreSounds.begin(), moreSounds.end());
+  return k;
+}
+
+CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power, float cooldown,
+                   int countWeight) {
+  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power);
+  k.boss = true;
+  k.bossCooldown = cooldown;
+  k.countWeight = countWeight;
+  return k;
+}
+
+// A kind that is built: its files and its character class.
+template <class T>
+CharacterKind Built(CharacterKind k, const char* data, CharacterDataNeeds needs) {
+  k.data = data;
+  k.needs = needs;
+  k.build = EnemyPrefabs::Of<T>();
+  return k;
+}
+
+CharacterKind Scarecrow() {
+  CharacterKind k;
+  k.name = "Scarecrow";
+  k.group = E_KindGroup::Scarecrow;
+  k.type = 0;
+  k.data = "scarecrow";
+  k.needs = {.shadows = 1, .effects = 2};
+  k.sounds = {"hitshield", "enemy_damage"};
+  k.build = Prefabs::BuildScarecrow;
+  return k;
+}
+
+}  // namespace
+
+void RegisterGameKinds() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using T = E_EnemyType;
+  // Pool (default, max, preload), wave-table spawn height, score and power of a kill; bosses add
+  // their cooldown and how many enemies they count as. A kind without files is not built yet.
+  const CharacterKind kinds[] = {
+      Scarecrow(),
+      Built<Enemy_Easy_Soul>(Enemy(T::Soul, {1, 3, 1}, -4.4f, 10, 2), "soul", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, 3, 1}, -7.0f, 20, 3), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Normal_Monster_Skeleton>(Enemy(T::Skeleton, {1, 4, 1}, -5.2f, 30, 4), "skeleton",
+                                           {.attacks = 3, .shadows = 1, .effects = 2}),
+      Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5),
+      Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6),
+      Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7),
+      Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
+                                      {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
+      Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),
+      Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3),
+  };
+  for (const CharacterKind& k : kinds) {
+    std::string error;
+    if (!CharacterKinds::Register(k, error)) vt::Log::Error(error);
+  }
+}

@@ -1,0 +1,218 @@
+// Guards the promise that a new character kind is one folder of files plus one registration: the
+// harness's names, the scene's templates, the pools and the wave draws all find it from that alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/EnemyPrefabs.h"
+#include "content/GameRuntime.h"
+#include "game/Character/CharacterKind.h"
+#include "game/Character/KindBody.h"
+#include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
+#include "game/Foundation/EnemyPool.h"
+#include "game/Foundation/EventLog.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/GameFlow/GameManager.h"
+
+namespace {
+
+constexpr int kDummyType = 42;
+
+// A kind the game does not have: a skeleton's body and moves under a type value of its own.
+class DummyEnemy : public Enemy_Normal_Monster_Skeleton {
+ public:
+  E_EnemyType EnemyType() const override { return static_cast<E_EnemyType>(kDummyType); }
+};
+
+CharacterKind DummyKind() {
+  CharacterKind k;
+  k.name = "Dummy";
+  k.type = kDummyType;
+  k.data = "skeleton";
+  k.needs = {.attacks = 3, .shadows = 1, .effects = 2};
+  k.sounds = {"enemy_damage", "hitshield"};
+  k.build = EnemyPrefabs::Of<DummyEnemy>();
+  k.pool = {1, 3, 1};
+  k.score = 7;
+  k.power = 1;
+  return k;
+}
+
+class CharacterKindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(CharacterKinds::Register(DummyKind(), error)) << error;
+  }
+  void TearDown() override {
+    EventLog::KeepInMemory(false);
+    game.reset();
+    EnemyCreateMgr::ResetInstance();
+    CharacterKinds::Unregister("Dummy");
+  }
+
+  void Start(const std::string& scene, std::vector<std::pair<std::string, float>> spawns = {}) {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" / (std::string("CharacterKindTest.") + info->name());
+    std::filesystem::remove_all(dir);
+    RuntimeOptions o;
+    o.scene = scene;
+    o.dataDir = dir.string();
+    o.spawns = std::move(spawns);
+    game = std::make_unique<GameRuntime>(o);
+    std::string error;
+    ASSERT_TRUE(game->Start(error)) << error;
+    EventLog::KeepInMemory(true);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) game->RunFrame(1.0f / 60);
+  }
+  int LivingDummies() const {
+    int n = 0;
+    const auto dump = game->DumpState();
+    for (const auto& c : dump["characters"])
+      if (c["name"] == "Dummy" && !c["dead"].get<bool>()) ++n;
+    return n;
+  }
+
+  std::unique_ptr<GameRuntime> game;
+};
+
+TEST_F(CharacterKindTest, ANewKindSpawnsByItsNameInTheTrainingGround) {
+  Start("training", {{"Dummy", 5.0f}});
+  Frames(1);
+  const auto dump = game->DumpState();
+  bool found = false;
+  for (const auto& c : dump["characters"]) {
+    if (c["name"] != "Dummy") continue;
+    found = true;
+    EXPECT_NEAR(c["x"].get<float>(), 5.0f, 0.5f);
+    EXPECT_EQ(c["facing"], -1) << "placed right of the knight, it faces the middle";
+  }
+  EXPECT_TRUE(found) << dump["characters"].dump();
+  EXPECT_NE(CharacterKinds::BuiltNames().find("Dummy"), std::string::npos);
+}
+
+TEST_F(CharacterKindTest, ANewKindInAWaveTableComesFromItsOwnPool) {
+  // One phase that draws only the new kind; two come at once (its awake count).
+  static const std::vector<EnemyCreatePhase> table = {{0, {static_cast<E_EnemyType>(kDummyType)}, 5, 12, 0, 2}};
+  Start("arena");
+  EnemyCreateMgr::Instance()->phases = &table;
+  Frames(60 * 4);  // the 3 s start delay, then the first phase
+
+  EXPECT_EQ(LivingDummies(), 2);
+  EnemyPool* pool = EnemyCreateMgr::Instance()->GetEnemyPool(static_cast<E_EnemyType>(kDummyType));
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->ActiveCount(), 2);
+  const auto pools = game->DumpState()["pools"];
+  ASSERT_TRUE(pools.contains("Dummy")) << pools.dump();
+  EXPECT_EQ(pools["Dummy"]["active"], 2);
+  int spawns = 0;
+  std::istringstream events(EventLog::Memory());
+  for (std::string line; std::getline(events, line);) {
+    const auto e = nlohmann::json::parse(line);
+    if (e["kind"] == "spawn" && e["enemy"] == "Dummy") ++spawns;
+  }
+  EXPECT_EQ(spawns, 2);
+
+  // Its kill scores what its registration says.
+  const auto& score = EnemyCreateMgr::EnemyScoreDic();
+  ASSERT_TRUE(score.count(static_cast<E_EnemyType>(kDummyType)));
+  const int before = GameManager::Instance()->CurScore();
+  GameManager::Instance()->AddKillEnemyScore(static_cast<E_EnemyType>(kDummyType));
+  EXPECT_EQ(GameManager::Instance()->CurScore(), before + 7);
+}
+
+TEST(CharacterKindRegistry, RefusesAmbiguousOrUnusableRegistrations) {
+  struct Case {
+    const char* what;
+    CharacterKind kind;
+    const char* message;
+  };
+  auto named = [](const char* name, int type) {
+    CharacterKind k;
+    k.name = name;
+    k.type = type;
+    return k;
+  };
+  CharacterKind badPool = named("Fresh", 77);
+  badPool.pool = {3, 2, 0};
+  std::vector<Case> cases = {
+      {"no name", named("", 77), "needs a name"},
+      {"a taken name", named("Skeleton", 77), "registered twice"},
+      {"a taken type value", named("Fresh", static_cast<int>(E_EnemyType::Skeleton)), "share the type value"},
+      {"a pool smaller than its default", badPool, "pool sizes"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(CharacterKinds::Register(c.kind, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  EXPECT_EQ(CharacterKinds::Find("Fresh"), nullptr);
+  // The same type value in another group is another kind.
+  CharacterKind creature = named("FreshCreature", static_cast<int>(E_EnemyType::Skeleton));
+  creature.group = E_KindGroup::Creature;
+  std::string error;
+  EXPECT_TRUE(CharacterKinds::Register(creature, error)) << error;
+  CharacterKinds::Unregister("FreshCreature");
+}
+
+TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
+  // Bosses, weights and cooldowns are what the wave rules read; kinds not built yet stay listed.
+  struct Row {
+    E_EnemyType type;
+    bool boss;
+    int weight;
+    bool built;
+  } rows[] = {{E_EnemyType::Soul, false, 1, true},     {E_EnemyType::Hat, false, 1, true},
+              {E_EnemyType::Magican, false, 1, false}, {E_EnemyType::Human, true, 2, false},
+              {E_EnemyType::Minoraur, true, 3, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(ToString(r.type));
+    const CharacterKind* k = KindOf(r.type);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(IsBoss(r.type), r.boss);
+    EXPECT_EQ(k->countWeight, r.weight);
+    EXPECT_EQ(k->Built(), r.built);
+  }
+  EXPECT_EQ(CharacterKinds::BuiltNames(), "Scarecrow, Soul, Wolf, Skeleton, Hat");
+  EXPECT_FALSE(IsBoss(E_EnemyType::None));
+}
+
+TEST(KindBodyTest, ABadBodyNamesItsFileAndField) {
+  const std::string good = R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0}})";
+  KindBody body;
+  std::string error;
+  ASSERT_TRUE(ParseKindBody(good, "characters/x.json", body, error)) << error;
+  EXPECT_FLOAT_EQ(body.wallProbeX, 0.55f) << "half the width plus the probe's reach";
+  EXPECT_FLOAT_EQ(body.gravityScale, 3.0f);
+  EXPECT_FALSE(body.HasContactAttack());
+
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({})", "body: missing"},
+      {R"({"body": {"size": [1], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0}})", "body.size: must be [x, y]"},
+      {R"({"body": {"size": [0, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0}})", "body.size: a body needs"},
+      {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1}})", "body.feetY: missing"},
+      {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0, "gravityScale": -1}})",
+       "body.gravityScale: must not be negative"},
+      {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0, "contactSize": [1, 1]}})",
+       "body.contactCenter: missing"},
+      {"{", "not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(ParseKindBody(c.text, "characters/x.json", body, error));
+    EXPECT_NE(error.find("characters/x.json: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
