@@ -146,17 +146,30 @@ void CheckCount(size_t have, size_t need, const char* list) {
                      std::to_string(have) + ")"};
 }
 
-}  // namespace
-
-bool ParseCharacterData(const std::string& text, const std::string& fileName, const CharacterDataNeeds& needs,
-                        CharacterData& out, std::string& error) {
+// Parses `text` and hands its root to `read`; every problem becomes `error`, prefixed with the file.
+template <class Read>
+bool ParseFile(const std::string& text, const std::string& fileName, std::string& error, Read read) {
   json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = fileName + ": not valid JSON";
     return false;
   }
   try {
-    Reader root(j, "");
+    read(Reader(j, ""));
+    return true;
+  } catch (const ParseError& e) {
+    error = fileName + ": " + e.message;
+  } catch (const json::exception& e) {
+    error = fileName + ": " + e.what();
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseCharacterData(const std::string& text, const std::string& fileName, const CharacterDataNeeds& needs,
+                        CharacterData& out, std::string& error) {
+  return ParseFile(text, fileName, error, [&](const Reader& root) {
     CharacterData d;
     Reader b = root.Sub("basicData");
     d.basicData.dontDead = b.Bool("dontDead");
@@ -244,36 +257,34 @@ bool ParseCharacterData(const std::string& text, const std::string& fileName, co
     std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     d.name = base.substr(0, base.find('.'));
     out = std::move(d);
-    return true;
-  } catch (const ParseError& e) {
-    error = fileName + ": " + e.message;
-    return false;
-  } catch (const json::exception& e) {
-    error = fileName + ": " + e.what();
-    return false;
-  }
+  });
 }
 
-bool LoadCharacterData(const std::string& kind, const CharacterDataNeeds& needs, CharacterData& out, std::string& error) {
+namespace {
+// The text of "characters/<kind>.json" handed to `parse`; a missing file is an error naming it.
+template <class Parse>
+bool LoadCharacterFile(const std::string& kind, std::string& error, Parse parse) {
   const std::string rel = "characters/" + kind + ".json";
   auto text = vt::Assets::ReadText(rel);
   if (!text) {
     error = rel + ": file not found in the asset folders";
     return false;
   }
-  return ParseCharacterData(*text, rel, needs, out, error);
+  return parse(*text, rel);
+}
+}  // namespace
+
+bool LoadCharacterData(const std::string& kind, const CharacterDataNeeds& needs, CharacterData& out, std::string& error) {
+  return LoadCharacterFile(kind, error, [&](const std::string& text, const std::string& rel) {
+    return ParseCharacterData(text, rel, needs, out, error);
+  });
 }
 
 // ---- the body of a kind ----------------------------------------------------------------------------
 
 bool ParseKindBody(const std::string& text, const std::string& fileName, KindBody& out, std::string& error) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = fileName + ": not valid JSON";
-    return false;
-  }
-  try {
-    Reader b = Reader(j, "").Sub("body");
+  return ParseFile(text, fileName, error, [&](const Reader& root) {
+    Reader b = root.Sub("body");
     auto size = [&b](const char* f) {
       const vt::Vec2 v = b.Vec2(f);
       if (v.x < 0 || v.y < 0) b.Fail(f, "width and height must not be negative");
@@ -297,22 +308,11 @@ bool ParseKindBody(const std::string& text, const std::string& fileName, KindBod
     if (b.Has("gravityScale")) d.gravityScale = b.NonNegative("gravityScale");
     if (b.Has("sortingOrder")) d.sortingOrder = b.Int("sortingOrder");
     out = d;
-    return true;
-  } catch (const ParseError& e) {
-    error = fileName + ": " + e.message;
-    return false;
-  } catch (const json::exception& e) {
-    error = fileName + ": " + e.what();
-    return false;
-  }
+  });
 }
 
 bool LoadKindBody(const std::string& kind, KindBody& out, std::string& error) {
-  const std::string rel = "characters/" + kind + ".json";
-  auto text = vt::Assets::ReadText(rel);
-  if (!text) {
-    error = rel + ": file not found in the asset folders";
-    return false;
-  }
-  return ParseKindBody(*text, rel, out, error);
+  return LoadCharacterFile(kind, error, [&](const std::string& text, const std::string& rel) {
+    return ParseKindBody(text, rel, out, error);
+  });
 }
