@@ -60,6 +60,8 @@ TEST_F(TapTapRewardAdTest, EachPathSettlesOnceWithItsText) {
   const Case cases[] = {
       {"watched to the reward", {{Ev::Loaded}, {Ev::Cached}, {Ev::Shown}, {Ev::Complete}, {Ev::Reward}}, {}, {suc}},
       {"reward, then the close", {{Ev::Loaded}, {Ev::Shown}, {Ev::Reward}, {Ev::Closed}}, {}, {suc}},
+      {"loaded twice: shown once", {{Ev::Loaded}, {Ev::Loaded}, {Ev::Shown}, {Ev::Reward}}, {}, {suc}},
+      {"loaded again while showing", {{Ev::Loaded}, {Ev::Shown}, {Ev::Loaded}, {Ev::Reward}}, {}, {suc}},
       {"skipped, a late reward is not paid", {{Ev::Loaded}, {Ev::Shown}, {Ev::Skipped}, {Ev::Closed}, {Ev::Reward}}, {skip}, {}},
       {"closed before the reward", {{Ev::Loaded}, {Ev::Shown}, {Ev::Clicked}, {Ev::Closed}, {Ev::Reward}}, {skip}, {}},
       {"video error, twice", {{Ev::Loaded}, {Ev::Shown}, {Ev::VideoError}, {Ev::VideoError}, {Ev::Reward}}, {err}, {}},
