@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Uni
 RELEASE   := build/release
 ASAN      := build/asan
 
-.PHONY: all deps release asan run test test-release test-asan bench clean
+.PHONY: all deps release asan run test test-release test-asan bench clean fuzz soak
 
 all: release
 
@@ -44,3 +44,14 @@ bench: release
 
 clean:
 	rm -rf build
+
+# Longer runs of the seeded checks: the readers' fuzz targets under the sanitizers, and the store
+# killed 1,000 times.
+FUZZ_CASES ?= 20000
+fuzz: asan
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+	  VANTOREL_FUZZ_CASES=$(FUZZ_CASES) $(ASAN)/tests/test_fuzz
+
+soak: release
+	VANTOREL_STORE_KILLS=1000 $(RELEASE)/tests/test_engine_store --gtest_filter='StoreKillTest.*'

@@ -77,7 +77,11 @@ GameRuntime::~GameRuntime() {
 std::string GameRuntime::DefaultDataDir() {
   if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "vantorel").string();
   if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/vantorel").string();
-  return "vantorel-data";
+  std::error_code ec;
+  const fs::path here = fs::absolute("vantorel-data", ec);
+  const std::string dir = ec ? std::string("vantorel-data") : here.string();
+  vt::Log::Warningf("neither XDG_DATA_HOME nor HOME is set: records and settings are saved in {}", dir);
+  return dir;
 }
 
 void GameRuntime::DefineLayers() {
@@ -128,7 +132,7 @@ bool GameRuntime::Start(std::string& error) {
   vt::Assets::SetRoots(roots);
 
   const std::string dir = m_options.dataDir.empty() ? DefaultDataDir() : m_options.dataDir;
-  if (!m_store.Open(dir)) vt::Log::Warning("records and settings will not be saved in this session");
+  m_store.Open(dir);  // when it cannot save, the store says so once itself
   m_store.onWrite = [](const std::string& key) { vt::Log::Debugf("store write: {}", key); };
   PlayerPrefs::Attach(&m_store);
 
@@ -314,12 +318,13 @@ void GameRuntime::WriteControls() {
   FeedPointers();
   FeedUiCommands();
   InputMgr* in = InputMgr::Instance();
-  // On the title screen the knight's demo walk owns the stick.
-  if (GameStateMgr::Instance()->CurGameState() != E_GameState::Prepare)
-    in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
-  in->AttackDown = dev.attackDown;
-  in->DashDown = dev.dashDown;
-  in->ShieldPress = dev.shieldHeld;
+  // On the title screen the knight's demo walk owns the stick, and the player's keys are not the
+  // demo knight's.
+  const bool demo = GameStateMgr::Instance()->CurGameState() == E_GameState::Prepare;
+  if (!demo) in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
+  in->AttackDown = !demo && dev.attackDown;
+  in->DashDown = !demo && dev.dashDown;
+  in->ShieldPress = !demo && dev.shieldHeld;
   m_attackPulse = m_dashPulse = false;
 }
 

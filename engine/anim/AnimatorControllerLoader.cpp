@@ -246,7 +246,8 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view jso
   Json root;
   try {
     root = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // A parse error, or a number past a double's range (out_of_range), which once escaped.
     // what() starts with the library's "[json.exception...] " tag; the rest reads well.
     std::string_view what = e.what();
     if (auto at = what.find("] "); at != std::string_view::npos) what.remove_prefix(at + 2);

@@ -4,7 +4,10 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -39,6 +42,28 @@ constexpr const char* kCreateSchema =
 bool IsDamageCode(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// What quick_check says of a single row that breaks the table's constraints (a kind outside
+// 1..3, a missing kind): the file itself is sound, only those rows are unreadable.
+bool IsRowProblem(const std::string& line) {
+  return line.starts_with("CHECK constraint failed in kv") || line.starts_with("NULL value in kv.");
+}
+
+bool IsFullDisk(sqlite3* db, int rc) {
+  return (rc & 0xff) == SQLITE_FULL || (db && sqlite3_system_errno(db) == ENOSPC);
+}
+
+// A file path as the path of a "file:" URI.
+std::string UriPath(const std::string& path) {
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+      out += static_cast<char>(c);
+    else
+      out += fmt::format("%{:02X}", c);
+  }
+  return out;
 }
 
 std::string Describe(sqlite3* db, int rc) {
@@ -149,9 +174,14 @@ bool KeyValueStore::Open(const std::string& directory, const std::string& fileNa
   const fs::path dir = fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), ec);
   path_ = (dir / fileName).string();
 
-  auto goInMemory = [&](const std::string& why) {
-    Log::Errorf("store: cannot save to {}: {}; the game goes on without saving", path_, why);
+  // Whatever cannot be written may still be read: the records and settings already saved are
+  // shown even when nothing new will be kept.
+  auto goInMemory = [&](const std::string& why, bool diskFull = false) {
     CloseDb();
+    values_.clear();
+    const bool read = LoadReadOnly(path_);
+    Log::Errorf("store: {}cannot save to {}: {}; {}records and settings will not be saved in this session",
+                diskFull ? "the disk is full: " : "", path_, why, read ? "the saved values are read, but " : "");
     return false;
   };
 
@@ -165,7 +195,7 @@ bool KeyValueStore::Open(const std::string& directory, const std::string& fileNa
       if (Load()) return true;
       return goInMemory("cannot read the stored values");
     }
-    if (attempt.failure == Failure::Unusable || tries > 0) return goInMemory(attempt.reason);
+    if (attempt.failure == Failure::Unusable || tries > 0) return goInMemory(attempt.reason, attempt.diskFull);
     std::string error;
     if (MoveAside(path_, attempt.reason, error).empty()) return goInMemory(error);
   }
@@ -180,8 +210,11 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
     return Attempt{kind, std::move(why)};
   };
   auto failRc = [&](const char* step) {
-    return fail(IsDamageCode(rc) ? Failure::Damaged : Failure::Unusable,
-                fmt::format("{}: {}", step, Describe(db, rc)));
+    const bool full = IsFullDisk(db, rc);
+    Attempt a = fail(IsDamageCode(rc) ? Failure::Damaged : Failure::Unusable,
+                     fmt::format("{}: {}", step, Describe(db, rc)));
+    a.diskFull = full;
+    return a;
   };
   if (rc != SQLITE_OK) return failRc("open");
   sqlite3_extended_result_codes(db, 1);
@@ -194,7 +227,8 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
   // The first statement that reads the header is where a non-database file shows itself.
   std::vector<std::string> check;
   if ((rc = Query(db, "PRAGMA quick_check", &check)) != SQLITE_OK) return failRc("check");
-  if (check.size() != 1 || check.front() != "ok")
+  const bool rowsOnly = !check.empty() && std::all_of(check.begin(), check.end(), IsRowProblem);
+  if (!rowsOnly && (check.size() != 1 || check.front() != "ok"))
     return fail(Failure::Damaged, "check: " + (check.empty() ? std::string("no answer") : check.front()));
 
   long long appId = 0, version = 0, tables = 0;
@@ -251,10 +285,9 @@ KeyValueStore::Attempt KeyValueStore::Attach(const std::string& path) {
   return {};
 }
 
-bool KeyValueStore::Load() {
+bool KeyValueStore::ReadRows(sqlite3* db, std::vector<std::string>* unreadable) {
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK)
-    return false;
+  if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &stmt, nullptr) != SQLITE_OK) return false;
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -272,15 +305,68 @@ bool KeyValueStore::Load() {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
       values_.insert_or_assign(std::move(key), Value(std::string(t, sqlite3_column_bytes(stmt, 2))));
     } else {
-      Log::Warningf("store: ignoring key '{}' with unreadable value (kind {}, class {})", key, kind, type);
+      Log::Warningf("store: key '{}' has an unreadable value (kind {}, class {}); {}", key, kind, type,
+                    unreadable ? "set aside, every other key is kept" : "ignored");
+      if (unreadable) unreadable->push_back(std::move(key));
     }
   }
   sqlite3_finalize(stmt);
-  if (rc != SQLITE_DONE) {
+  return rc == SQLITE_DONE;
+}
+
+bool KeyValueStore::Load() {
+  std::vector<std::string> unreadable;
+  if (!ReadRows(db_, &unreadable)) {
     values_.clear();
     return false;
   }
+  if (unreadable.empty()) return true;
+  // One bad row must not cost the others: it moves to a table of its own in the same file (kept
+  // for whoever wants to look), and the key reads as absent until it is written again.
+  sqlite3_stmt* move = nullptr;
+  sqlite3_stmt* drop = nullptr;
+  bool ok = sqlite3_exec(db_,
+                         "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS kv_aside (key TEXT, kind, value, moved TEXT);",
+                         nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db_, "INSERT INTO kv_aside SELECT key, kind, value, datetime('now') FROM kv WHERE key = ?1",
+                               -1, &move, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &drop, nullptr) == SQLITE_OK;
+  for (size_t i = 0; ok && i < unreadable.size(); ++i) {
+    for (sqlite3_stmt* st : {move, drop}) {
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, unreadable[i].data(), static_cast<int>(unreadable[i].size()), SQLITE_STATIC);
+      ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    }
+  }
+  sqlite3_finalize(move);
+  sqlite3_finalize(drop);
+  ok = ok && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    Log::Warningf("store: could not set the unreadable keys of {} aside: {}", path_, sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+  }
   return true;
+}
+
+bool KeyValueStore::LoadReadOnly(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  // Read-only first, which still sees a log left by a crash; a folder where not even the log's
+  // index can be made is read as the main file alone.
+  for (const char* mode : {"mode=ro", "immutable=1"}) {
+    const std::string uri = "file:" + UriPath(path) + "?" + mode;
+    sqlite3* db = nullptr;
+    bool read = false;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+      long long appId = 0;
+      read = QueryInt(db, "PRAGMA application_id", appId) == SQLITE_OK && appId == kApplicationId &&
+             SchemaMatches(db) && ReadRows(db, nullptr);
+    }
+    sqlite3_close(db);
+    if (read) return true;
+    values_.clear();
+  }
+  return false;
 }
 
 void KeyValueStore::Close() {
@@ -300,8 +386,9 @@ void KeyValueStore::CloseDb() {
   db_ = nullptr;
 }
 
-void KeyValueStore::DropDisk(const std::string& reason) {
-  Log::Errorf("store: cannot write {}: {}; settings are kept in memory only from now on", path_, reason);
+void KeyValueStore::DropDisk(int rc) {
+  Log::Errorf("store: {}cannot write {}: {}; nothing more is saved in this session, settings are kept in memory",
+              IsFullDisk(db_, rc) ? "the disk is full: " : "", path_, Describe(db_, rc));
   CloseDb();
 }
 
@@ -325,7 +412,7 @@ bool KeyValueStore::WriteRow(const std::string& key, const Value& value) {
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);
   if (rc != SQLITE_DONE) {
-    DropDisk(Describe(db_, rc));
+    DropDisk(rc);
     return false;
   }
   return true;
@@ -389,7 +476,7 @@ void KeyValueStore::DeleteKey(const std::string& key) {
     const int rc = sqlite3_step(erase_);
     sqlite3_reset(erase_);
     sqlite3_clear_bindings(erase_);
-    if (rc != SQLITE_DONE) DropDisk(Describe(db_, rc));
+    if (rc != SQLITE_DONE) DropDisk(rc);
   }
   values_.erase(it);
   if (onWrite) onWrite(key);
@@ -400,7 +487,7 @@ void KeyValueStore::DeleteAll() {
     sqlite3_reset(eraseAll_);
     const int rc = sqlite3_step(eraseAll_);
     sqlite3_reset(eraseAll_);
-    if (rc != SQLITE_DONE) DropDisk(Describe(db_, rc));
+    if (rc != SQLITE_DONE) DropDisk(rc);
   }
   decltype(values_) gone;
   gone.swap(values_);

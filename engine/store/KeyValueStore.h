@@ -1,8 +1,10 @@
 #pragma once
 // Settings and records that outlive a run: integer, float and text values by string key, kept in
 // one SQLite file. Every Set/Delete is committed and synced before it returns, so a crash right
-// after it loses nothing. A damaged file is moved aside and replaced by a fresh one; a disk that
-// cannot be written leaves the store working in memory only, reported once in the log.
+// after it loses nothing. A damaged file is moved aside and replaced by a fresh one; a row that does
+// not read is set aside alone (table kv_aside) and every other row kept. A disk that cannot be
+// written (read-only, full) still has what it holds read, and leaves the store working in memory
+// only from there, reported once in the log.
 //
 // Reads come from an in-memory copy loaded at Open, so Get* never touches the disk.
 // Typed reads are strict, like any settings store: a key stored as another type (or an integer
@@ -72,13 +74,19 @@ class KeyValueStore {
   struct Attempt {
     Failure failure = Failure::None;
     std::string reason;
+    bool diskFull = false;
   };
 
   Attempt Attach(const std::string& path);
   bool Load();
+  // Reads every row of `db` into values_; a row that does not read is logged and, with
+  // `unreadable`, listed there.
+  bool ReadRows(sqlite3* db, std::vector<std::string>* unreadable);
+  // Reads the file without writing anything (not even a log): for a disk that refuses writes.
+  bool LoadReadOnly(const std::string& path);
   void Put(const std::string& key, Value value);
   bool WriteRow(const std::string& key, const Value& value);
-  void DropDisk(const std::string& reason);
+  void DropDisk(int rc);
   void CloseDb();
   const Value* Find(std::string_view key) const;
 

@@ -2,6 +2,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
@@ -21,9 +24,24 @@ constexpr const char* kAtk = "SaveVirtualAtkPosKey";
 constexpr const char* kDef = "SaveVirtualDefPosKey";
 constexpr const char* kDash = "SaveVirtualDashPosKey";
 
-// Records only grow: a value is written (and flushed) when it beats the stored one.
-void OfferRecord(const char* key, int v) {
-  if (v <= PlayerPrefs::GetInt(key, 0)) return;
+// The largest record a run can plausibly set; beyond it (or below 0) the stored value came from a
+// damaged or edited store, and the screens' arithmetic (phase + 1) must never meet it.
+constexpr int kMaxRecord = 999'999'999;
+constexpr int kMaxPhaseRecord = 9'999;  // a run has eight stages
+
+int ReadRecord(const char* key, int max) {
+  const int v = PlayerPrefs::GetInt(key, 0);
+  if (v >= 0 && v <= max) return v;
+  // Once per key and value: the title reads the records every time it is shown.
+  static std::set<std::pair<std::string, int>> logged;
+  if (logged.emplace(key, v).second)
+    vt::Log::Warningf("stored record {} = {} is not possible (0 to {}): shown as 0", key, v, max);
+  return 0;
+}
+
+// Records only grow: a value is written (and flushed) when it beats the record as shown.
+void OfferRecord(const char* key, int v, int max = kMaxRecord) {
+  if (v <= ReadRecord(key, max)) return;
   PlayerPrefs::SetInt(key, v);
   PlayerPrefs::Save();
 }
@@ -69,13 +87,13 @@ std::string GameManager::FormatPos(vt::Vec2 p) {
   return buf;
 }
 
-int GameManager::BestPhase() const { return PlayerPrefs::GetInt(kPhase, 0); }
-void GameManager::SetBestPhase(int v) { OfferRecord(kPhase, v); }
-int GameManager::BestScore() const { return PlayerPrefs::GetInt(kScore, 0); }
+int GameManager::BestPhase() const { return ReadRecord(kPhase, kMaxPhaseRecord); }
+void GameManager::SetBestPhase(int v) { OfferRecord(kPhase, v, kMaxPhaseRecord); }
+int GameManager::BestScore() const { return ReadRecord(kScore, kMaxRecord); }
 void GameManager::SetBestScore(int v) { OfferRecord(kScore, v); }
-int GameManager::BestKill() const { return PlayerPrefs::GetInt(kKill, 0); }
+int GameManager::BestKill() const { return ReadRecord(kKill, kMaxRecord); }
 void GameManager::SetBestKill(int v) { OfferRecord(kKill, v); }
-int GameManager::BestTime() const { return PlayerPrefs::GetInt(kTime, 0); }
+int GameManager::BestTime() const { return ReadRecord(kTime, kMaxRecord); }
 void GameManager::SetBestTime(int v) { OfferRecord(kTime, v); }
 
 bool GameManager::IsOnEnemyHpUI() const { return PlayerPrefs::GetInt(kEnemyHpUI, 1) == 1; }

@@ -6,6 +6,7 @@ class InputMgr : public MonoSingleTon<InputMgr> {
  public:
   void Init() { ResetInput(); }
   void ResetInput() {
+    ++Resets;
     XInput = 0;
     AttackDown = false;
     DashDown = false;
@@ -15,4 +16,6 @@ class InputMgr : public MonoSingleTon<InputMgr> {
   bool AttackDown = false;
   bool DashDown = false;
   bool ShieldPress = false;
+  // Counts ResetInput calls, so the HUD knows a control held from before a reset was let go.
+  unsigned Resets = 0;
 };

@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -165,14 +169,52 @@ void TakeSecretFromEnvironment(const char* variable, const char* field, size_t l
 }
 }  // namespace
 
+// The text with every number outside strings that no double holds (1e400, -1e400, 400 digits)
+// written as null, padded to the same length: the parser refuses such numbers with an exception
+// that would cost the whole file, where one field's value is what is wrong.
+std::string NullForHugeNumbers(std::string_view text) {
+  std::string out(text);
+  bool inString = false;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      continue;
+    }
+    if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) continue;
+    size_t end = i;
+    while (end < out.size() && (std::isdigit(static_cast<unsigned char>(out[end])) || std::strchr("+-.eE", out[end])))
+      ++end;
+    const std::string number = out.substr(i, end - i);
+    char* stop = nullptr;
+    errno = 0;
+    const double d = std::strtod(number.c_str(), &stop);
+    if (number.size() >= 4 && stop == number.c_str() + number.size() && !std::isfinite(d)) {
+      out.replace(i, 4, "null");
+      std::fill(out.begin() + static_cast<std::ptrdiff_t>(i) + 4, out.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+    }
+    i = end - 1;
+  }
+  return out;
+}
+
 PlatformSettings PlatformSettings::Parse(std::string_view text, const std::string& source, std::string& warnings) {
   PlatformSettings s;
   json root;
   try {
-    root = json::parse(text.begin(), text.end());
+    const std::string readable = NullForHugeNumbers(text);
+    root = json::parse(readable.begin(), readable.end());
   } catch (const json::parse_error& e) {
     // The parser's own text may quote the input, which can hold a credential: give the place only.
     Warn(warnings, source + ": not valid JSON (at byte " + std::to_string(e.byte) + "); every field keeps its default");
+    return s;
+  } catch (const json::exception&) {
+    Warn(warnings, source + ": not readable as JSON; every field keeps its default");
     return s;
   }
   if (!root.is_object()) {

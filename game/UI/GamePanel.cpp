@@ -388,10 +388,23 @@ void GamePanel::EndInputFrame(const vt::DesktopControls& devices) {
   in->XInput = stick == 0 && devices.moveAxis != 0 ? std::clamp(devices.moveAxis, -1, 1) : StickToAxis(stick);
 
   // The devices press the same controls as the fingers, while the controls take input.
+  // A reset (a restart) lets go of every control: a key or finger held from before it must be
+  // released and pressed again, as on a phone whose screen was rebuilt.
+  if (!m_resetsKnown) {
+    m_resetsKnown = true;
+    m_seenResets = in->Resets;
+  } else if (in->Resets != m_seenResets) {
+    m_seenResets = in->Resets;
+    m_shieldPointers.clear();
+    m_deviceShield = false;
+    m_staleDeviceShield = devices.shieldHeld;
+  }
+  if (!devices.shieldHeld) m_staleDeviceShield = false;
+
   const bool live = ControlsLive();
   if (live && devices.attackDown) PressAttack();
   if (live && devices.dashDown) PressDash();
-  const bool deviceShield = live && devices.shieldHeld;
+  const bool deviceShield = live && devices.shieldHeld && !m_staleDeviceShield;
   if (deviceShield && !m_deviceShield) PressShield();
   m_deviceShield = deviceShield;
   in->ShieldPress = m_deviceShield || !m_shieldPointers.empty();

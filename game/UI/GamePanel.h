@@ -142,6 +142,9 @@ class GamePanel : public BasePanel {
   vt::ObjectRef<CharacterBase> m_knight;
   std::vector<int> m_shieldPointers;  // fingers on the shield button
   bool m_deviceShield = false;
+  bool m_staleDeviceShield = false;  // held since before the last input reset: ignored until let go
+  unsigned m_seenResets = 0;
+  bool m_resetsKnown = false;
   bool m_inputLive = false;  // something may have been written since the last release
   vt::Vec2 m_heartHome{}, m_powerHome{};
 

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,6 +176,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 class StoreFileTest : public ScratchDir {};
 
+// One row with a kind the table does not allow once made the whole file count as damaged, and the
+// records went aside with it.
+TEST_F(StoreFileTest, UnreadableRowsAreSetAsideAloneAndEveryOtherRowIsKept) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(Dir()));
+    store.SetInt("SaveScoreKey", 340);
+    store.SetFloat("BGVolume", 0.3f);
+    store.SetString("SaveVirtualVJPosKey", "300_200");
+  }
+  RunSql(DbPath(),
+         "PRAGMA ignore_check_constraints=ON;"
+         "INSERT INTO kv VALUES ('BadKind', 9, 1);"
+         "INSERT INTO kv VALUES ('TextAsInt', 1, 'many');"
+         "INSERT INTO kv VALUES ('BlobAsText', 3, x'00ff');");
+
+  KeyValueStore store;
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(store.Open(Dir()));
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(store.IsPersistent());
+  EXPECT_TRUE(AsideFiles(dir_).empty()) << "the file is not damaged";
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 340);
+  EXPECT_EQ(store.GetFloat("BGVolume"), 0.3f);
+  EXPECT_EQ(store.GetString("SaveVirtualVJPosKey"), "300_200");
+  for (const char* bad : {"BadKind", "TextAsInt", "BlobAsText"}) {
+    EXPECT_FALSE(store.HasKey(bad)) << bad;
+    EXPECT_EQ(CountOccurrences(log, std::string("'") + bad + "'"), 1) << log;
+  }
+  store.SetInt("BadKind", 2);  // written again, the key is an ordinary one
+  store.Close();
+
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(store.Open(Dir()));
+  log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "") << "set aside once, not warned about at every start";
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 340);
+  EXPECT_EQ(store.GetInt("BadKind"), 2);
+  store.Close();
+
+  // Nothing was deleted: the rows that did not read are kept beside the table.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM kv_aside", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
 // A crash leaves a write-ahead log next to the file; when the file is then found damaged, the
 // log goes aside with it (it holds the latest writes) instead of meeting the fresh database.
 TEST_F(StoreFileTest, LogOfADamagedFileGoesAsideWithIt) {
@@ -269,6 +322,172 @@ INSTANTIATE_TEST_SUITE_P(Store, UnwritableTest,
                                                             return std::string("/proc/vantorel-store/saves");
                                                           }}),
                          [](const auto& tp) { return std::string(tp.param.name); });
+
+// ---- a disk that refuses writes still gives what it holds ----------------------------------------
+
+void SaveRecords(const std::string& dir) {
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir));
+  store.SetInt("SaveScoreKey", 340);
+  store.SetInt("SaveNoivceGuideKey", 1);
+  store.SetFloat("GlobalVolume", 0.25f);
+}
+
+// A data directory nobody may write to: a child process without root's rights opens it and
+// exits with a code saying what it read.
+TEST_F(StoreFileTest, ReadOnlyDirectoryIsReadAndSaysOnceThatNothingWillBeSaved) {
+  const std::string data = (dir_ / "data").string();
+  SaveRecords(data);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(data + "/vantorel.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string logPath = (dir_ / "log.txt").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen(logPath.c_str(), "w", stderr)) _exit(11);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    KeyValueStore store;
+    const bool opened = store.Open(data);
+    int code = 0;
+    if (opened || store.IsPersistent()) code |= 1;
+    if (store.GetInt("SaveScoreKey") != 340) code |= 2;
+    if (store.GetInt("SaveNoivceGuideKey") != 1) code |= 4;
+    if (store.GetFloat("GlobalVolume") != 0.25f) code |= 8;
+    store.SetInt("SaveScoreKey", 400);  // kept for the session
+    if (store.GetInt("SaveScoreKey") != 400) code |= 16;
+    fflush(stderr);
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  fs::permissions(data, fs::perms::owner_all);
+  const std::string log = ReadFile(logPath);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 persistent, 2 score, 4 tutorial, 8 volume, 16 session write\n" << log;
+  EXPECT_EQ(CountOccurrences(log, "[error]"), 1) << log;
+  EXPECT_EQ(CountOccurrences(log, "will not be saved"), 1) << log;
+  EXPECT_EQ(CountOccurrences(log, "[warning]"), 0) << log;
+
+  KeyValueStore store;  // the file is as it was
+  ASSERT_TRUE(store.Open(data));
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 340);
+}
+
+// A disk that fills up, as SQLite meets it: once full, reads still work but every write and every
+// growth of the log's index is refused with "no space". Files opened while it lives go through it.
+class FullDisk {
+ public:
+  explicit FullDisk(bool full = true) {
+    s_full = full;
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "vt-full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = &Open;
+    vfs_.xGetLastError = [](sqlite3_vfs* v, int n, char* b) {
+      return s_full ? ENOSPC : static_cast<FullDisk*>(v->pAppData)->real_->xGetLastError(v, n, b);
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  void Fill() { s_full = true; }
+  ~FullDisk() {
+    s_full = false;
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+  }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
+    auto* self = static_cast<FullDisk*>(vfs->pAppData);
+    auto* f = reinterpret_cast<File*>(out);
+    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    f->base.pMethods = nullptr;
+    const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK || !f->real->pMethods) return rc;
+    self->methods_ = *f->real->pMethods;
+    sqlite3_io_methods& m = self->methods_;
+    m.xClose = [](sqlite3_file* x) { return Real(x)->pMethods->xClose(Real(x)); };
+    m.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return Real(x)->pMethods->xRead(Real(x), b, n, o); };
+    m.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
+      return s_full ? SQLITE_FULL : Real(x)->pMethods->xWrite(Real(x), b, n, o);
+    };
+    m.xTruncate = [](sqlite3_file* x, sqlite3_int64 sz) {
+      return s_full ? SQLITE_FULL : Real(x)->pMethods->xTruncate(Real(x), sz);
+    };
+    m.xSync = [](sqlite3_file* x, int fl) { return Real(x)->pMethods->xSync(Real(x), fl); };
+    m.xFileSize = [](sqlite3_file* x, sqlite3_int64* sz) { return Real(x)->pMethods->xFileSize(Real(x), sz); };
+    m.xLock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xLock(Real(x), l); };
+    m.xUnlock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xUnlock(Real(x), l); };
+    m.xCheckReservedLock = [](sqlite3_file* x, int* r) { return Real(x)->pMethods->xCheckReservedLock(Real(x), r); };
+    m.xFileControl = [](sqlite3_file* x, int op, void* a) { return Real(x)->pMethods->xFileControl(Real(x), op, a); };
+    m.xSectorSize = [](sqlite3_file* x) { return Real(x)->pMethods->xSectorSize(Real(x)); };
+    m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
+    m.xShmMap = [](sqlite3_file* x, int i, int sz, int extend, void volatile** p) {
+      return s_full ? SQLITE_IOERR_SHMSIZE : Real(x)->pMethods->xShmMap(Real(x), i, sz, extend, p);
+    };
+    m.xShmLock = [](sqlite3_file* x, int o, int n, int fl) { return Real(x)->pMethods->xShmLock(Real(x), o, n, fl); };
+    m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
+    m.xShmUnmap = [](sqlite3_file* x, int d) { return Real(x)->pMethods->xShmUnmap(Real(x), d); };
+    m.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) { return Real(x)->pMethods->xFetch(Real(x), o, n, p); };
+    m.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) { return Real(x)->pMethods->xUnfetch(Real(x), o, p); };
+    f->base.pMethods = &m;
+    return SQLITE_OK;
+  }
+
+  static inline bool s_full = false;
+  sqlite3_vfs* real_ = nullptr;
+  sqlite3_vfs vfs_{};
+  sqlite3_io_methods methods_{};
+};
+
+TEST_F(StoreFileTest, FullDiskIsReadAndSaysTheDiskIsFullOnce) {
+  SaveRecords(Dir());
+  KeyValueStore store;
+  ::testing::internal::CaptureStderr();
+  bool opened;
+  {
+    FullDisk full;
+    opened = store.Open(Dir());
+    store.SetInt("SaveScoreKey", 500);
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("SaveNoivceGuideKey"), 1);
+  EXPECT_EQ(store.GetFloat("GlobalVolume"), 0.25f);
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 500);
+  EXPECT_EQ(CountOccurrences(log, "[error]"), 1) << log;
+  EXPECT_EQ(CountOccurrences(log, "the disk is full"), 1) << log;
+  store.Close();
+  ASSERT_TRUE(store.Open(Dir()));
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 340);
+}
+
+// Room for reads but none for the first write: the same one line, naming the full disk.
+TEST_F(StoreFileTest, DiskThatFillsDuringTheSessionSaysSoOnce) {
+  SaveRecords(Dir());
+  KeyValueStore store;
+  FullDisk disk(false);
+  ASSERT_TRUE(store.Open(Dir()));
+  ::testing::internal::CaptureStderr();
+  disk.Fill();
+  store.SetInt("SaveScoreKey", 500);
+  store.SetInt("SaveKillKey", 9);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(store.IsPersistent());
+  EXPECT_EQ(store.GetInt("SaveScoreKey"), 500);
+  EXPECT_EQ(CountOccurrences(log, "[error]"), 1) << log;
+  EXPECT_EQ(CountOccurrences(log, "the disk is full"), 1) << log;
+}
 
 }  // namespace
 }  // namespace vt

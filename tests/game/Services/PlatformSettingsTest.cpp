@@ -80,6 +80,14 @@ TEST_F(PlatformSettingsTest, EachUnusableFieldIsNamedOnceAndTheRestStillApplies)
        "clientId"},
       {"short token", R"({"clientToken": "abc", "adPlay": "skip", "loggedIn": false})", "clientToken"},
       {"misspelt field", R"({"adplay": "error", "adPlay": "skip", "loggedIn": false})", "adplay"},
+      // Numbers past a double's range once aborted every launch from the data directory's file.
+      {"delay past a double", R"({"answerDelay": 1e400, "adPlay": "skip", "loggedIn": false})", "answerDelay"},
+      {"id past a double", R"({"mediaId": -1e400, "adPlay": "skip", "loggedIn": false})", "mediaId"},
+      {"integer of 400 digits", R"({"rewardSlotId": 1)" + std::string(400, '0') + R"(, "adPlay": "skip", "loggedIn": false})",
+       "rewardSlotId"},
+      {"past a double inside a list", R"({"adLoadMessage": [2, -1E+999], "adPlay": "skip", "loggedIn": false})",
+       "adLoadMessage"},
+      {"looks like a number inside a text", R"({"adLoadMessage": "1e400", "adPlay": "skip", "loggedIn": false})", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +120,16 @@ TEST_F(PlatformSettingsTest, MalformedFileIsOneWarningAndAllDefaults) {
     EXPECT_EQ(Lines(warnings), 2) << warnings;
     EXPECT_EQ(warnings.rfind(FilePath() + ": ", 0), 0u) << warnings;
   }
+}
+
+TEST_F(PlatformSettingsTest, NumberPastADoubleInTheDataDirectoryFileIsAWarningNotAnAbort) {
+  Write(R"({"adPlaySeconds": 1e400, "loggedIn": false})");
+  std::string warnings;
+  PlatformSettings s;
+  ASSERT_NO_THROW(s = PlatformSettings::Load(dir.string(), warnings));
+  EXPECT_FALSE(s.loggedIn);
+  EXPECT_EQ(s.adPlaySeconds, PlatformSettings{}.adPlaySeconds);
+  EXPECT_NE(warnings.find(FilePath() + ": field \"adPlaySeconds\""), std::string::npos) << warnings;
 }
 
 TEST_F(PlatformSettingsTest, EnvironmentWinsOverTheFile) {

@@ -3,6 +3,7 @@
 #include "tests/game/UI/UiPanelFixture.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Application.h"
@@ -120,6 +121,46 @@ TEST_F(ScreensTest, StartPanelShowsTheRecordsCountingThePhaseFromOneOnceAKillWas
     EXPECT_EQ(TextOf(start->txt_kill), "<color=#01847F>最高击杀:</color>" + red + std::to_string(c.kill) + "</color>");
     EXPECT_EQ(TextOf(start->txt_time), "<color=#FBD26A>最长时间:</color>" + red + c.timeShown + "</color>");
   }
+}
+
+// A damaged or edited store once put INT_MAX into the phase record: the title's +1 overflowed.
+TEST_F(ScreensTest, NegativeOrAbsurdStoredRecordsShowAsZeroAreLoggedAndGiveWayToARealRun) {
+  const char* red = "<color=#900021>";
+  struct Case {
+    const char* key;
+    int stored;
+  } cases[] = {
+      {"SavePhaseKey", std::numeric_limits<int>::max()}, {"SavePhaseKey", -3},
+      {"SaveScoreKey", std::numeric_limits<int>::min()}, {"SaveScoreKey", std::numeric_limits<int>::max()},
+      {"SaveKillKey", -1},                               {"SaveTimeKey", std::numeric_limits<int>::max()},
+  };
+  auto* start = Panel<StartPanel>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    for (const char* k : {"SavePhaseKey", "SaveScoreKey", "SaveKillKey", "SaveTimeKey"}) PlayerPrefs::DeleteKey(k);
+    PlayerPrefs::SetInt("SaveKillKey", 5);  // the phase is shown counted from one once a kill was made
+    PlayerPrefs::SetInt(c.key, c.stored);
+    ::testing::internal::CaptureStderr();
+    ui->ShowPanel<StartPanel>();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.key), std::string::npos) << log;
+    // The phase reads 0 + 1 once a kill was made; with the kill record unusable there was none.
+    const std::string phase = std::string(c.key) == "SaveKillKey" ? "0" : "1";
+    EXPECT_EQ(TextOf(start->txt_phase), std::string("<color=#B05923>最高阶段:</color>") + red + phase + "</color>");
+    if (std::string(c.key) == "SaveScoreKey")
+      EXPECT_EQ(TextOf(start->txt_score), std::string("<color=#002FA7>最高分数:</color>") + red + "0</color>");
+    if (std::string(c.key) == "SaveKillKey") {
+      EXPECT_EQ(TextOf(start->txt_kill), std::string("<color=#01847F>最高击杀:</color>") + red + "0</color>");
+      EXPECT_EQ(gm->BestKill(), 0);
+    }
+    if (std::string(c.key) == "SaveTimeKey")
+      EXPECT_EQ(TextOf(start->txt_time), std::string("<color=#FBD26A>最长时间:</color>") + red + "00s</color>");
+  }
+  // An absurd record does not block a real one.
+  PlayerPrefs::SetInt("SaveScoreKey", std::numeric_limits<int>::max());
+  gm->SetBestScore(120);
+  EXPECT_EQ(PlayerPrefs::GetInt("SaveScoreKey"), 120);
+  EXPECT_EQ(gm->BestScore(), 120);
 }
 
 TEST_F(ScreensTest, StartWithTheTutorialFinishedGoesStraightIntoARunAfterTheFlash) {
