@@ -20,6 +20,9 @@ vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& erro
 namespace EnemyPrefabs {
 
 using AddCharacter = EnemyCharacterBase* (*)(vt::GameObject&);
+// Adds a kind's own parts to its built object (a muzzle, a projectile template, an effect); false
+// with `error` when they cannot be made.
+using FinishKind = bool (*)(vt::Scene&, vt::GameObject&, std::string& error);
 
 // The shared template around the character component that `add` puts on the object.
 vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter add, std::string& error);
@@ -29,6 +32,19 @@ template <class T>
 KindFactory Of() {
   return [](vt::Scene& scene, const CharacterKind& kind, std::string& error) {
     return Build(scene, kind, [](vt::GameObject& go) -> EnemyCharacterBase* { return go.AddComponent<T>(); }, error);
+  };
+}
+
+// The same, with the kind's own parts added by `finish` once the shared template is built.
+template <class T>
+KindFactory Of(FinishKind finish) {
+  return [finish](vt::Scene& scene, const CharacterKind& kind, std::string& error) -> vt::GameObject* {
+    vt::GameObject* go = Of<T>()(scene, kind, error);
+    if (go && finish && !finish(scene, *go, error)) {
+      scene.Destroy(go);
+      return nullptr;
+    }
+    return go;
   };
 }
 

@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
+#include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
@@ -509,6 +510,17 @@ nlohmann::json GameRuntime::DumpState() const {
     else others.push_back(character(c));
   }
   j["characters"] = others;
+  json bolts = json::array();
+  std::vector<Magican_Bullet*> flying;
+  m_scene->FindObjectsOfType(flying);
+  for (Magican_Bullet* b : flying) {
+    const vt::Vec3 p = b->transform().position();
+    const char* side = b->CurGroup() == E_Gruop::Player ? "Player" : b->CurGroup() == E_Gruop::HumanEnemy ? "HumanEnemy"
+                       : b->CurGroup() == E_Gruop::MonsterEnemy ? "MonsterEnemy" : "Third";
+    bolts.push_back({{"owner", b->OwnerName()}, {"x", p.x}, {"y", p.y}, {"direction", {b->CurDir().x, b->CurDir().y}},
+                     {"side", side}, {"stopped", b->IsStop()}, {"atk", b->CurAtk()}});
+  }
+  j["bolts"] = bolts;
   json store = json::object();
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;

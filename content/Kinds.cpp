@@ -3,11 +3,14 @@
 #include <string>
 
 #include "content/EnemyPrefabs.h"
+#include "content/MagePrefabs.h"
 #include "content/Prefabs.h"
 #include "engine/core/Log.h"
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
+#include "game/Enemies/Enemy_Normal_Human_LightningMage.h"
+#include "game/Enemies/Enemy_Normal_Human_Magican.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
 
@@ -39,10 +42,10 @@ CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSp
 
 // A kind that is built: its files and its character class.
 template <class T>
-CharacterKind Built(CharacterKind k, const char* data, CharacterDataNeeds needs) {
+CharacterKind Built(CharacterKind k, const char* data, CharacterDataNeeds needs, EnemyPrefabs::FinishKind finish = nullptr) {
   k.data = data;
   k.needs = needs;
-  k.build = EnemyPrefabs::Of<T>();
+  k.build = finish ? EnemyPrefabs::Of<T>(finish) : EnemyPrefabs::Of<T>();
   return k;
 }
 
@@ -73,8 +76,10 @@ void RegisterGameKinds() {
       Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, 3, 1}, -7.0f, 20, 3), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Skeleton>(Enemy(T::Skeleton, {1, 4, 1}, -5.2f, 30, 4), "skeleton",
                                            {.attacks = 3, .shadows = 1, .effects = 2}),
-      Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5),
-      Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6),
+      Built<Enemy_Normal_Human_Magican>(Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5, {"enemy_normal_human_magican_bullet"}),
+                                        "mage", {.attacks = 1, .shadows = 1, .effects = 2}, MagePrefabs::FinishMagican),
+      Built<Enemy_Normal_Human_LightningMage>(Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6), "lightning_mage",
+                                              {.attacks = 3, .shadows = 1, .effects = 2}, MagePrefabs::FinishLightningMage),
       Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7),
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),

@@ -91,6 +91,8 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   physics.SetLayerCollision(player, enemy, false);
   physics.SetLayerCollision(enemy, enemy, false);
   for (int l : {player, enemy, damageable, Layer("Bullet"), Layer("Default")}) physics.SetLayerCollision(damageable, l, false);
+  // Bolts fly through bodies (their hurt boxes and triggers decide); only walls stop them solidly.
+  for (int l : {player, enemy, Layer("Bullet")}) physics.SetLayerCollision(Layer("Bullet"), l, false);
 
   vt::GameObject* arena = scene.CreateGameObject("Arena");
   vt::GameObject* ground = scene.CreateGameObject("Ground", arena);

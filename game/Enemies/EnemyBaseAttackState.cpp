@@ -6,6 +6,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "game/Character/MoveComponent.h"
+#include "game/Enemies/Magican_Bullet.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
 #include "game/GameFlow/CameraMgr.h"
@@ -106,6 +107,7 @@ void EnemyBaseAttackState::AnimationTriggerAction(const std::string& arg) {
 
 void EnemyBaseAttackState::AttackLogic(Resolution& r) {
   const vt::Rect box = AttackRect(r.attack, m_Owner->Position(), m_Owner->FacingDir());
+  Magican_Bullet::StopBulletsIn(box);  // a swing stops every bolt it passes through, whoever fired it
   vt::Collider2D* found[c_maxTargets];
   const int n = vt::Physics2D::OverlapBox(box.center(), box.size(), 0, found, c_maxTargets, TargetLayerMask());
   for (int i = 0; i < n; ++i) {

@@ -15,6 +15,7 @@
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
+#include "game/Enemies/Magican_Bullet.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
 #include "game/Foundation/PoolMgr.h"
@@ -275,6 +276,7 @@ void Knight_Girls_AttackState::AnimationTriggerAction(const std::string& arg) {
 void Knight_Girls_AttackState::AttackLogic(Resolution& r) {
   Knight_Girls* k = Knight();
   const vt::Rect box = AttackRect(r.attack, k->Position(), k->FacingDir());
+  Magican_Bullet::StopBulletsIn(box);  // the sword cuts down the bolts it passes through
   vt::Collider2D* found[c_maxTargets];
   const int n = vt::Physics2D::OverlapBox(box.center(), box.size(), 0, found, c_maxTargets,
                                           vt::Layers::GetMask({c_attackLayerMaskName}));

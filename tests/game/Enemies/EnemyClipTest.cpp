@@ -21,8 +21,20 @@ void UseAssets() {
 TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
   UseAssets();
   ClipLibrary::Clear();
-  struct Kind { E_EnemyType type; size_t swings; } kinds[] = {
-      {E_EnemyType::Soul, 0}, {E_EnemyType::Wolf, 0}, {E_EnemyType::Skeleton, 3}, {E_EnemyType::Hat, 2}};
+  // Every attack clip of a kind and the event that lands it: swings strike on "AttackActionTrigger",
+  // the magican's cast fires on "RangeAttackTrigger". The lightning, the mages' heaviest blow,
+  // gives more warning than a plain swing.
+  struct Kind {
+    E_EnemyType type;
+    size_t attackClips, entries;
+    std::vector<const char*> states;
+    float windUp = kMinWindUp;
+  } kinds[] = {{E_EnemyType::Soul, 0, 1, {"idle", "run", "dead"}},
+               {E_EnemyType::Wolf, 0, 1, {"idle", "run", "dead"}},
+               {E_EnemyType::Skeleton, 3, 3, {"idle", "run", "dead"}},
+               {E_EnemyType::Hat, 2, 2, {"idle", "run", "dead"}},
+               {E_EnemyType::Magican, 2, 1, {"idle", "walk", "run", "attack_range", "stun", "hurt", "dead"}},
+               {E_EnemyType::LightningMage, 3, 3, {"idle", "run", "attack_melee_derivative_0", "stun", "hurt", "dead"}}};
   for (const auto& k : kinds) {
     const std::string kind = KindOf(k.type)->data;
     SCOPED_TRACE(kind);
@@ -31,22 +43,47 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
     ASSERT_NE(controller, nullptr) << error;
     CharacterData data;
     ASSERT_TRUE(LoadCharacterData(kind, {}, data, error)) << error;
-    size_t swings = 0;
+    size_t attacks = 0;
     for (const auto& [state, clip] : controller->States()) {
-      if (state.rfind("attack_melee_", 0) != 0) continue;
-      ++swings;
+      if (state.rfind("attack_melee_", 0) != 0 && state != "attack_range") continue;
+      ++attacks;
       SCOPED_TRACE(state);
       std::vector<float> strikes;
       for (const auto& e : clip->events())
-        if (e.stringParameter == "AttackActionTrigger") strikes.push_back(e.time);
+        if (e.stringParameter == "AttackActionTrigger" || e.stringParameter == "RangeAttackTrigger") strikes.push_back(e.time);
       ASSERT_EQ(strikes.size(), 1u);
-      EXPECT_GE(strikes[0], kMinWindUp);
+      const float windUp = state.rfind("attack_melee_derivative", 0) == 0 ? 0.6f : k.windUp;
+      EXPECT_GE(strikes[0], windUp);
       EXPECT_LT(strikes[0], clip->length());
       EXPECT_FALSE(clip->loop());  // the state leaves at the clip's end
     }
-    EXPECT_EQ(swings, k.swings);
-    // A swing clip per attack entry for the swinging kinds; one contact entry for the chargers.
-    EXPECT_EQ(data.attackDataList.size(), k.swings ? k.swings : 1u);
-    for (const char* state : {"idle", "run", "dead"}) EXPECT_NE(controller->FindState(state), nullptr) << state;
+    EXPECT_EQ(attacks, k.attackClips);
+    // A swing per attack entry (the lightning's is the last); one contact entry for the chargers.
+    EXPECT_EQ(data.attackDataList.size(), k.entries);
+    for (const char* state : k.states) EXPECT_NE(controller->FindState(state), nullptr) << state;
   }
+}
+
+TEST(EnemyClipTest, BoltBurstsAndEndsItselfAndTheLightningMarksTheGroundUntilItFalls) {
+  UseAssets();
+  ClipLibrary::Clear();
+  std::string error;
+  auto bolt = ClipLibrary::Controller("bolt", error);
+  ASSERT_NE(bolt, nullptr) << error;
+  ASSERT_NE(bolt->FindState("fly"), nullptr);
+  EXPECT_TRUE(bolt->FindState("fly")->loop());
+  const auto& dead = bolt->FindState("dead");
+  ASSERT_NE(dead, nullptr);
+  EXPECT_FALSE(dead->loop());
+  std::vector<float> over;
+  for (const auto& e : dead->events())
+    if (e.stringParameter == "BulletDeadAnimOver") over.push_back(e.time);
+  ASSERT_EQ(over.size(), 1u);  // the bolt removes itself once, when its burst has played
+  EXPECT_NEAR(over[0], dead->length(), 1e-3);
+  auto lightning = ClipLibrary::Controller("lightning", error);
+  ASSERT_NE(lightning, nullptr) << error;
+  ASSERT_NE(lightning->FindState("mark"), nullptr);
+  EXPECT_TRUE(lightning->FindState("mark")->loop());  // held as long as the cast gathers
+  ASSERT_NE(lightning->FindState("strike"), nullptr);
+  EXPECT_FALSE(lightning->FindState("strike")->loop());
 }

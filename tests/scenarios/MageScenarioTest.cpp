@@ -1,0 +1,102 @@
+// The mages through the real binary: a parried bolt flies back and kills the magican for the
+// knight, the knight's swing cuts a bolt down before it lands, and the lightning strike hurts a
+// knight who stands in its mark but not one who walks out of it.
+#include <sstream>
+#include <vector>
+
+#include "Harness.h"
+
+using namespace scenario;
+
+namespace {
+
+struct MageRun {
+  nlohmann::json state;
+  std::vector<nlohmann::json> events;
+  std::vector<nlohmann::json> Of(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : events)
+      if (e["kind"] == kind) out.push_back(e);
+    return out;
+  }
+};
+
+// One seeded training run against `spawn` with `script` as input; the dump is taken at `dumpAt`.
+MageRun Play(const std::string& name, const std::string& spawn, const std::string& script, int frames, int dumpAt = -1) {
+  auto dir = TempDir(name);
+  WriteText(dir / "input.txt", script);
+  const std::string dump = dumpAt < 0 ? "--dump-state " + (dir / "state.json").string()
+                                      : "--dump-at " + std::to_string(dumpAt) + ":" + (dir / "state.json").string();
+  Result r = RunGame("--headless --seed 11 --scene training --spawn " + spawn + " --frames " + std::to_string(frames) +
+                     " --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() + " --events " +
+                     (dir / "events.jsonl").string() + " " + dump);
+  MageRun run;
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  run.state = ReadJson(dir / "state.json");
+  std::ifstream ev(dir / "events.jsonl");
+  for (std::string line; std::getline(ev, line);) {
+    auto e = nlohmann::json::parse(line, nullptr, false);
+    if (!e.is_discarded()) run.events.push_back(e);
+  }
+  return run;
+}
+
+}  // namespace
+
+// The magican fires at frame 33 from 6.5 units; its first bolt reaches the knight at frame 52.
+TEST(MageScenario, ParriedBoltFliesBackAndKillsTheMagicanForTheKnight) {
+  MageRun run = Play("parry", "Magican:8", "# the shield goes up a few frames before the bolt arrives\n45 press shield\n", 200);
+  ASSERT_TRUE(run.state.is_object());
+  ASSERT_EQ(run.Of("boltReflected").size(), 1u);
+  EXPECT_EQ(run.Of("boltReflected")[0]["atk"], 24.0);  // twice the knight's attack
+  bool killedByBolt = false;
+  for (const auto& h : run.Of("hit"))
+    if (h["attacker"] == "Magican_Bullet" && h["target"] == "Magican") killedByBolt = h["dead"].get<bool>() && h["owner"] == "Knight_Girls";
+  EXPECT_TRUE(killedByBolt);
+  ASSERT_EQ(run.Of("kill").size(), 1u);
+  EXPECT_TRUE(run.Of("kill")[0]["credited"].get<bool>());
+  EXPECT_EQ(run.state["kills"], 1);
+  EXPECT_EQ(run.state["score"], 25 + 35);  // the parry and the magican's kill
+  EXPECT_EQ(run.state["knight"]["hp"], 100.0);
+  EXPECT_TRUE(run.state["characters"].empty());  // its death played out
+}
+
+TEST(MageScenario, TheKnightsSwingStopsABoltBeforeItLands) {
+  MageRun run = Play("swing", "Magican:8", "40 press attack\n", 70, 50);
+  ASSERT_TRUE(run.state.is_object());
+  ASSERT_FALSE(run.Of("boltStopped").empty());
+  EXPECT_GT(run.Of("boltStopped")[0]["x"].get<double>(), 0.9);  // cut down in front of the knight
+  EXPECT_TRUE(run.Of("hurt").empty());
+  ASSERT_EQ(run.state["bolts"].size(), 1u);  // still bursting, frozen where it was cut
+  const auto& b = run.state["bolts"][0];
+  EXPECT_EQ(b["owner"], "Magican");
+  EXPECT_EQ(b["side"], "HumanEnemy");
+  EXPECT_EQ(b["stopped"], true);
+  EXPECT_EQ(b["direction"][0], -1.0);
+  EXPECT_EQ(run.state["knight"]["hp"], 100.0);
+}
+
+TEST(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool hurt;
+  } cases[] = {{"stand", "# stand still in the mark\n", true},
+               {"walk", "# the mark appears at frame 12: walk left out of it\n14 stick -1\n44 stick 0\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MageRun run = Play(c.name, "LightningMage:8", c.script, 100);
+    ASSERT_TRUE(run.state.is_object());
+    ASSERT_EQ(run.Of("lightningMark").size(), 1u);
+    const auto mark = run.Of("lightningMark")[0];
+    EXPECT_LE(mark["x0"].get<double>(), 0);  // the knight at 0 stands inside it when it appears
+    EXPECT_GE(mark["x1"].get<double>(), 0);
+    int strikes = 0;
+    for (const auto& h : run.Of("hit"))
+      if (h["attacker"] == "LightningMage" && h["target"] == "Knight_Girls") ++strikes;
+    EXPECT_EQ(strikes, c.hurt ? 1 : 0);
+    EXPECT_EQ(run.state["knight"]["hp"].get<double>() < 100, c.hurt);
+    ASSERT_EQ(run.state["characters"].size(), 1u);
+    EXPECT_EQ(run.state["characters"][0]["state"], "ATTACK_MELEE_DERIVATIVE");  // still recovering: no swing yet
+  }
+}
