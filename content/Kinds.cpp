@@ -8,6 +8,7 @@
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
 
@@ -75,7 +76,8 @@ void RegisterGameKinds() {
                                            {.attacks = 3, .shadows = 1, .effects = 2}),
       Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5),
       Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6),
-      Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7),
+      Built<Enemy_Normal_Monster_Eye>(Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7, {"eye_boom", "eye_hitwall"}), "eye",
+                                      {.attacks = 1, .shakes = 2, .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
       Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),
