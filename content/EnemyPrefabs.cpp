@@ -11,6 +11,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -130,7 +131,13 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   if (s->HasContactAttack()) {
     vt::GameObject* attack = scene.CreateGameObject(EnemyChargerBase::c_attackGoName, go);
     attack->SetLayer(Layer("Attackable"));
-    Box(attack, s->contactSize, s->contactCenter, true);
+    if (s->contactRadius > 0) {
+      auto* c = attack->AddComponent<vt::CircleCollider2D>(s->contactRadius);
+      c->SetOffset(s->contactCenter);
+      c->SetIsTrigger(true);
+    } else {
+      Box(attack, s->contactSize, s->contactCenter, true);
+    }
   }
 
   auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(kind.data + "/idle/0"));

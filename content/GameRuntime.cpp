@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
 #include "engine/core/Assets.h"
@@ -189,6 +190,9 @@ bool GameRuntime::Start(std::string& error) {
       vt::GameObject* e = k->build(*m_scene, *k, error);
       if (!e) return false;
       e->transform().SetPosition({x, e->transform().position().y, 0});
+      // A placed eye's children join the living enemies and go back to the eye pool like the waves' own.
+      if (auto* eye = e->GetComponent<Enemy_Normal_Monster_Eye>())
+        eye->NormalBornAction = [](Enemy_Normal_Monster_Eye* child) { EnemyCreateMgr::Instance()->NormalEyeBorn(child); };
       if (x > 0) e->transform().SetLocalScale({-1, 1, 1});  // face the middle of the arena
     }
   }
@@ -469,6 +473,7 @@ nlohmann::json GameRuntime::DumpState() const {
   if (TapTapMgr* tap = TapTapMgr::Instance()) j["platform"] = tap->DumpState();
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
     j["phase"] = em->CurPhase();
+    j["eyes"] = {{"objects", Enemy_Normal_Monster_Eye::CurEyeCount}, {"born", em->EyeBornCount()}};
     json pools = json::object();
     for (const CharacterKind* k : CharacterKinds::All())
       if (k->group == E_KindGroup::Enemy)
@@ -499,6 +504,11 @@ nlohmann::json GameRuntime::DumpState() const {
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
+    if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(c)) {
+      o["growCount"] = eye->CurGrowCount();
+      static constexpr const char* kSides[] = {"Player", "MonsterEnemy", "HumanEnemy", "Third"};
+      o["side"] = kSides[static_cast<int>(eye->Group())];
+    }
     return o;
   };
   j["knight"] = nullptr;

@@ -9,6 +9,7 @@
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Enemy_Normal_Human_LightningMage.h"
 #include "game/Enemies/Enemy_Normal_Human_Magican.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
@@ -80,7 +81,8 @@ void RegisterGameKinds() {
                                         "mage", {.attacks = 1, .shadows = 1, .effects = 2}, MagePrefabs::FinishMagican),
       Built<Enemy_Normal_Human_LightningMage>(Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6), "lightning_mage",
                                               {.attacks = 3, .shadows = 1, .effects = 2}, MagePrefabs::FinishLightningMage),
-      Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7),
+      Built<Enemy_Normal_Monster_Eye>(Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7, {"eye_boom", "eye_hitwall"}), "eye",
+                                      {.attacks = 1, .shakes = 2, .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
       Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),

@@ -303,6 +303,12 @@ bool ParseKindBody(const std::string& text, const std::string& fileName, KindBod
       d.contactSize = size("contactSize");
       d.contactCenter = b.Vec2("contactCenter");
     }
+    if (b.Has("contactRadius")) {
+      if (b.Has("contactSize")) b.Fail("contactRadius", "a contact is a box (contactSize) or a circle, not both");
+      d.contactRadius = b.NonNegative("contactRadius");
+      if (d.contactRadius <= 0) b.Fail("contactRadius", "a contact circle needs a radius above 0");
+      d.contactCenter = b.Vec2("contactCenter");
+    }
     if (b.Has("stunMarkY")) d.stunMarkY = b.Float("stunMarkY");
     if (b.Has("spawnHeight")) d.spawnHeight = b.Float("spawnHeight");
     if (b.Has("gravityScale")) d.gravityScale = b.NonNegative("gravityScale");

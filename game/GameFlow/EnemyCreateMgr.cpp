@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/EnemyCharacterBase.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Foundation/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ScreenPosUtil.h"
@@ -111,6 +112,12 @@ void EnemyCreateMgr::InitPool() {
     m_enemyPoolDic[kind] = pool;
     pool->Init(enemyPrefabs[index], k->pool.defaultSize, k->pool.maxSize, k->pool.preloadSize, true);
   }
+  // An eye that splits takes its two children from the eye pool.
+  vt::ObjectRef<EnemyPool> eyes(GetEnemyPool(T::Eye));
+  Enemy_Normal_Monster_Eye::GetEye = [eyes]() -> EnemyCharacterBase* {
+    EnemyPool* pool = eyes.Get();
+    return pool ? pool->Get() : nullptr;
+  };
 }
 
 EnemyPool* EnemyCreateMgr::GetEnemyPool(E_EnemyType _type) const {
@@ -288,7 +295,7 @@ EnemyCharacterBase* EnemyCreateMgr::CreateEnemyGo(int _prefabIndex, DeadCallback
   e->transform().SetRotation(0);
   e->gameObject().SetActive(true);
   e->ToStartState();
-  // The eye's offspring hook is set here once the flying eye exists (it needs the eye class).
+  if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(e)) eye->NormalBornAction = [this](Enemy_Normal_Monster_Eye* child) { NormalEyeBorn(child); };
   e->DeadAction = [this, before = std::move(_beforeAction)](EnemyCharacterBase* dead) {
     EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
     if (before) before(dead);
@@ -321,7 +328,8 @@ void EnemyCreateMgr::NormalEyeBorn(EnemyCharacterBase* _eye) {
   if (!_eye) return;
   AddToActiveEnemy(_eye);
   ++m_eyeBornCount;
-  // The new eye's own offspring hook is set here once the flying eye exists.
+  if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(_eye))
+    eye->NormalBornAction = [this](Enemy_Normal_Monster_Eye* child) { NormalEyeBorn(child); };
   _eye->DeadAction = [this](EnemyCharacterBase* dead) {
     EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
     self->RemoveFormActiveEnemy(dead);

@@ -180,7 +180,7 @@ TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
     EXPECT_EQ(k->countWeight, r.weight);
     EXPECT_EQ(k->Built(), r.built);
   }
-  EXPECT_EQ(CharacterKinds::BuiltNames(), "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Hat");
+  EXPECT_EQ(CharacterKinds::BuiltNames(), "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat");
   EXPECT_FALSE(IsBoss(E_EnemyType::None));
 }
 
@@ -192,6 +192,14 @@ TEST(KindBodyTest, ABadBodyNamesItsFileAndField) {
   EXPECT_FLOAT_EQ(body.wallProbeX, 0.55f) << "half the width plus the probe's reach";
   EXPECT_FLOAT_EQ(body.gravityScale, 3.0f);
   EXPECT_FALSE(body.HasContactAttack());
+  // A round body's contact is a circle.
+  const std::string round =
+      R"({"body": {"size": [1, 1], "centerY": 0, "hurtSize": [1, 1], "hurtCenterY": 0, "feetY": -0.5, "contactRadius": 0.4,
+          "contactCenter": [0, 0.1]}})";
+  ASSERT_TRUE(ParseKindBody(round, "characters/x.json", body, error)) << error;
+  EXPECT_TRUE(body.HasContactAttack());
+  EXPECT_FLOAT_EQ(body.contactRadius, 0.4f);
+  EXPECT_FLOAT_EQ(body.contactCenter.y, 0.1f);
 
   struct Case {
     const char* text;
@@ -205,6 +213,10 @@ TEST(KindBodyTest, ABadBodyNamesItsFileAndField) {
        "body.gravityScale: must not be negative"},
       {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0, "contactSize": [1, 1]}})",
        "body.contactCenter: missing"},
+      {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0, "contactRadius": 0,
+           "contactCenter": [0, 0]}})", "body.contactRadius: a contact circle needs a radius above 0"},
+      {R"({"body": {"size": [1, 2], "centerY": 1, "hurtSize": [1, 2], "hurtCenterY": 1, "feetY": 0, "contactRadius": 0.5,
+           "contactSize": [1, 1], "contactCenter": [0, 0]}})", "body.contactRadius: a contact is a box"},
       {"{", "not valid JSON"},
   };
   for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include "content/EnemyPrefabs.h"
 #include "engine/core/Assets.h"
 #include "game/Character/CharacterDataLoader.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
 
 namespace {
 constexpr float kMinWindUp = 0.35f;
@@ -34,7 +35,8 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
                {E_EnemyType::Skeleton, 3, 3, {"idle", "run", "dead"}},
                {E_EnemyType::Hat, 2, 2, {"idle", "run", "dead"}},
                {E_EnemyType::Magican, 2, 1, {"idle", "walk", "run", "attack_range", "stun", "hurt", "dead"}},
-               {E_EnemyType::LightningMage, 3, 3, {"idle", "run", "attack_melee_derivative_0", "stun", "hurt", "dead"}}};
+               {E_EnemyType::LightningMage, 3, 3, {"idle", "run", "attack_melee_derivative_0", "stun", "hurt", "dead"}},
+               {E_EnemyType::Eye, 0, 1, {"idle", "run", "attack_ready", "dash", "hurt", "stun", "dead"}}};
   for (const auto& k : kinds) {
     const std::string kind = KindOf(k.type)->data;
     SCOPED_TRACE(kind);
@@ -86,4 +88,35 @@ TEST(EnemyClipTest, BoltBurstsAndEndsItselfAndTheLightningMarksTheGroundUntilItF
   EXPECT_TRUE(lightning->FindState("mark")->loop());  // held as long as the cast gathers
   ASSERT_NE(lightning->FindState("strike"), nullptr);
   EXPECT_FALSE(lightning->FindState("strike")->loop());
+}
+
+// The eye's attacks have no swing clip: its dashes wind up through the 3 s telegraph, which has a
+// pose per pattern, each dive after the first through its wait, and its explosion through the
+// swelling before the blast.
+TEST(EnemyClipTest, TheEyesDashesAndBlastWindUpLongEnoughToRead) {
+  UseAssets();
+  ClipLibrary::Clear();
+  std::string error;
+  auto controller = ClipLibrary::Controller(KindOf(E_EnemyType::Eye)->data, error);
+  ASSERT_NE(controller, nullptr) << error;
+  EXPECT_GE(Enemy_Normal_Monster_Eye_AttackReadyState::c_maxAttackReadyDuration, kMinWindUp);
+  EXPECT_GE(Enemy_Normal_Monster_Eye_VerticalDashState::c_nextDashWaitDuration, kMinWindUp);
+  for (const char* state : {"attack_ready", Enemy_Normal_Monster_Eye_AttackReadyState::c_diveTelegraphAnim, "dash", "idle", "run"}) {
+    SCOPED_TRACE(state);
+    const auto& clip = controller->FindState(state);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->loop()) << "held for as long as the state lasts";
+  }
+  EXPECT_NE(controller->FindState("attack_ready"), controller->FindState(Enemy_Normal_Monster_Eye_AttackReadyState::c_diveTelegraphAnim));
+  const auto& dead = controller->FindState("dead");
+  ASSERT_NE(dead, nullptr);
+  EXPECT_FALSE(dead->loop());
+  float start = -1, end = -1;
+  for (const auto& e : dead->events()) {
+    if (e.stringParameter == Enemy_Normal_Monster_Eye_DeadState::c_startDeadTriggerAction) start = e.time;
+    if (e.stringParameter == Enemy_Normal_Monster_Eye_DeadState::c_endDeadTriggerAction) end = e.time;
+  }
+  EXPECT_GE(start, kMinWindUp);
+  EXPECT_GT(end, start);
+  EXPECT_LT(end, dead->length()) << "the blast ends before the death finishes";
 }

@@ -1,0 +1,238 @@
+// The flying eye through the headless game: its telegraph and pattern choice, a left-alone eye
+// growing three times and splitting into two pooled children, the parried eye hunting for the
+// knight and exploding, and the resets that must leave a pooled eye as fresh as a new one.
+#include "EnemyFixture.h"
+
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Character/RenderComponent.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye.h"
+#include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
+#include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
+#include "game/GameFlow/GameManager.h"
+
+namespace {
+using Eye = Enemy_Normal_Monster_Eye;
+using S = E_CharacterState;
+using Dash = Enemy_Normal_Monster_Eye_RandomDashState;
+}  // namespace
+
+class EnemyEyeTest : public EnemyFixture {
+ protected:
+  // An eye as the waves bring it: from the spawner's pool, with the spawner's hooks, at `x`.
+  Eye* SpawnEye(float x) {
+    EnemyCreateMgr* mgr = EnemyCreateMgr::Instance();
+    auto* e = dynamic_cast<Eye*>(mgr->CreateEnemyGo(static_cast<int>(E_EnemyType::Eye)));
+    if (!e) return nullptr;
+    mgr->AddToActiveEnemy(e);
+    vt::Vec3 p = e->transform().position();
+    e->transform().SetPosition({x, p.y, 0});
+    return e;
+  }
+  // The knight survives a long fight against an eye left alone.
+  void Tough() { knight->AddMaxHp(100000); }
+  static float ScaleX(const CharacterBase* c) { return std::fabs(c->transform().localScale().x); }
+};
+
+TEST(EnemyEyeRules, TheTelegraphDrawAndTheScreenEdgeBounces) {
+  // 61 chances in 100 for the horizontal dash: 60 is still horizontal, 61 dives.
+  for (auto [draw, horizontal] : {std::pair{0, true}, {60, true}, {61, false}, {99, false}})
+    EXPECT_EQ(Enemy_Normal_Monster_Eye_AttackReadyState::HorizontalFor(draw), horizontal) << draw;
+
+  const vt::Vec2 min{-10, -5}, max{10, 5};
+  const float s = std::sqrt(0.5f);
+  struct Case { vt::Vec2 pos, dir, out; bool bounced; } cases[] = {
+      {{0, 0}, {s, s}, {s, s}, false},                  // inside: unchanged
+      {{9.6f, 0}, {s, s}, {-s, s}, true},               // right edge
+      {{9.6f, 0}, {-s, s}, {-s, s}, false},             // at the edge but leaving it
+      {{-9.6f, 0}, {-s, -s}, {s, -s}, true},            // left edge
+      {{0, 4.6f}, {s, s}, {s, -s}, true},               // top
+      {{0, -4.6f}, {-s, -s}, {-s, s}, true},            // bottom
+      {{9.6f, 4.6f}, {s, s}, {-s, -s}, true},           // top-right corner: straight back
+      {{-9.6f, -4.6f}, {-s, -s}, {s, s}, true},         // bottom-left corner
+      {{9.6f, -4.6f}, {s, -s}, {-s, s}, true},          // bottom-right corner
+      {{-9.6f, 4.6f}, {-s, s}, {s, -s}, true},          // top-left corner
+      {{9.6f, 4.6f}, {s, -s}, {-s, -s}, true},          // top-right corner heading down: only the right edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y << " heading " << c.dir.x << "," << c.dir.y);
+    bool bounced = false;
+    const vt::Vec2 d = Dash::EdgeBounce(c.pos, c.dir, min, max, bounced);
+    EXPECT_EQ(bounced, c.bounced);
+    EXPECT_NEAR(d.x, c.out.x, 1e-5f);
+    EXPECT_NEAR(d.y, c.out.y, 1e-5f);
+  }
+}
+
+TEST_F(EnemyEyeTest, ASpawnedEyeSettlesAtItsHeightBeforeItTelegraphsAndShowsWhichPatternComes) {
+  Eye* eye = SpawnEye(knight->Position().x + 4);
+  ASSERT_NE(eye, nullptr);
+  EXPECT_GT(eye->Position().y, EyeStates::c_startYpos + 0.5f);  // spawned above its cruising height
+  ASSERT_GE(Until([&] { return eye->CurrentStateId() == S::ATTACK_READY; }, 120), 0);
+  EXPECT_NEAR(eye->Position().y, EyeStates::c_startYpos, 1e-4f);  // only from its height
+  auto* ready = dynamic_cast<Enemy_Normal_Monster_Eye_AttackReadyState*>(eye->Fsm()->CurrentState());
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(ClipName(eye), ready->HorizontalDrawn() ? "attack_ready" : "attack_ready_dive");
+  EXPECT_FALSE(eye->AttackGoActive());  // harmless while it winds up
+  // Redraw until each pattern has shown once: each telegraph has its own pose.
+  std::set<std::string> poses;
+  for (int i = 0; i < 40 && poses.size() < 2; ++i) {
+    eye->Fsm()->ChangeState(S::ATTACK_READY);
+    poses.insert(ClipName(eye));
+  }
+  EXPECT_EQ(poses, (std::set<std::string>{"attack_ready", "attack_ready_dive"}));
+  // The wind-up is the whole 3 s telegraph before the dash switches the contact on.
+  const int frames = Until([&] { return eye->AttackGoActive(); }, 400);
+  EXPECT_GE(frames, 179);
+  EXPECT_TRUE(eye->CurrentStateId() == S::DASH || eye->CurrentStateId() == S::VERTICAL_DASH);
+}
+
+TEST_F(EnemyEyeTest, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwoFreshPooledEyes) {
+  Tough();
+  EnemyCreateMgr* mgr = EnemyCreateMgr::Instance();
+  const int eyesBefore = Eye::CurEyeCount;
+  Eye* eye = SpawnEye(knight->Position().x + 5);
+  ASSERT_NE(eye, nullptr);
+  const int eyesWithParent = Eye::CurEyeCount;
+  EXPECT_LE(eyesWithParent - eyesBefore, 1);  // the pool's preloaded eye may be the one
+  const float maxHp = eye->RunTimeBasicData.maxHp;
+  const float attack = eye->RunTimeBasicData.attack;
+  const float def = eye->RunTimeBasicData.def;
+  ASSERT_GE(Until([&] { return !Events("eyeSplit").empty(); }, 60 * 90), 0);
+  EXPECT_EQ(Events("eyeGrow", "who", eye->gameObject().name()).size(), 3u);
+  EXPECT_EQ(eye->CurGrowCount(), 3);
+  EXPECT_NEAR(ScaleX(eye), 1.6f, 1e-4f);
+  EXPECT_NEAR(eye->RunTimeBasicData.maxHp, maxHp + 3 * Eye::c_growAddMaxHP, 1e-3f);
+  EXPECT_NEAR(eye->RunTimeBasicData.attack, attack + 3 * Eye::c_growAddAttack, 1e-3f);
+  EXPECT_NEAR(eye->RunTimeBasicData.def, def + 3 * Eye::c_growAddDef, 1e-4f);
+  EXPECT_EQ(eye->CurrentStateId(), S::DEAD);  // it explodes
+
+  ASSERT_GE(Until([&] { return Events("eyeBorn").size() == 2; }, 120), 0);
+  std::vector<Eye*> children;
+  for (const auto& ref : mgr->ActiveEnemys)
+    if (auto* e = dynamic_cast<Eye*>(ref.Get()); e && e != eye) children.push_back(e);
+  ASSERT_EQ(children.size(), 2u);
+  // Three eye objects: the parent back in the pool and its two children.
+  EXPECT_EQ(Eye::CurEyeCount, eyesWithParent + 2);
+  EXPECT_EQ(mgr->EyeBornCount(), 2);
+  EXPECT_EQ(mgr->CurEnemyCount(), 0) << "split-off eyes do not count toward the limit";
+  EXPECT_FALSE(eye->gameObject().activeSelf());
+  for (Eye* c : children) {
+    EXPECT_EQ(c->CurrentStateId(), S::RUN);
+    EXPECT_NEAR(ScaleX(c), 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(c->RunTimeBasicData.maxHp, maxHp);
+    EXPECT_EQ(c->CurGrowCount(), 0);
+    EXPECT_EQ(c->Group(), E_Gruop::MonsterEnemy);
+    EXPECT_NEAR(std::fabs(c->Position().x - eye->Position().x), 0.8f, 1e-3f);  // half the grown parent's width
+  }
+  EXPECT_NE(children[0]->gameObject().name(), children[1]->gameObject().name());
+
+  // A child killed goes back to the pool and stops counting as split off.
+  children[0]->Dead();
+  ASSERT_GE(Until([&] { return mgr->EyeBornCount() == 1; }, 120), 0);
+  EXPECT_EQ(Eye::CurEyeCount, eyesWithParent + 2);  // pooled eyes keep counting
+}
+
+TEST_F(EnemyEyeTest, AParriedEyeHuntsForTheKnightKillsASkeletonAndExplodesForOneMoreKill) {
+  Eye* eye = SpawnEye(knight->Position().x + 5);
+  ASSERT_NE(eye, nullptr);
+  ASSERT_GE(Until([&] { return eye->CurrentStateId() == S::ATTACK_READY; }, 120), 0);
+  auto* ready = dynamic_cast<Enemy_Normal_Monster_Eye_AttackReadyState*>(eye->Fsm()->CurrentState());
+  for (int i = 0; i < 40 && !ready->HorizontalDrawn(); ++i) eye->Fsm()->ChangeState(S::ATTACK_READY);
+  ASSERT_TRUE(ready->HorizontalDrawn());
+  ASSERT_GE(Until([&] { return eye->CurrentStateId() == S::DASH; }, 200), 0);
+  // Raise the shield so the parry window is open when the dashing eye meets the knight.
+  const float touch = 0.5f + 1.25f / 2;
+  ASSERT_GE(Until([&] { return eye->Position().x - knight->Position().x < touch + 25 * (0.15f + 1.0f / 60); }, 60), 0);
+  Do("press", "shield");
+  ASSERT_GE(Until([&] { return eye->CurrentStateId() == S::RANDOM_DASH; }, 30), 0);
+  EXPECT_EQ(Events("parry", "attacker", eye->gameObject().name()).size(), 1u);
+  EXPECT_EQ(eye->Group(), E_Gruop::Player);
+  EXPECT_TRUE(eye->FullyNoHurtFlg());
+  EXPECT_FLOAT_EQ(eye->CurHP(), eye->RunTimeBasicData.maxHp);  // no damage from the parry
+  const vt::Color gold = eye->GetRenderComponent()->Color();
+  EXPECT_NEAR(gold.r, 251 / 255.0f, 1e-4f);
+  EXPECT_NEAR(gold.g, 210 / 255.0f, 1e-4f);
+  EXPECT_NEAR(gold.b, 106 / 255.0f, 1e-4f);
+  // A skeleton comes up behind the knight, worn down enough that one pass of the eye ends it.
+  auto* skeleton = Build<Enemy_Normal_Monster_Skeleton>(E_EnemyType::Skeleton, knight->Position().x - 4, 1);
+  ASSERT_NE(skeleton, nullptr);
+  Frames(1);
+  skeleton->AddMaxHp(8 - skeleton->RunTimeBasicData.maxHp);
+  const int kills = GameManager::Instance()->CurKills();
+  const int score = GameManager::Instance()->CurScore();
+  const size_t hitsBefore = Events("hit", "attacker", eye->gameObject().name()).size();
+
+  // Within its 6 s it finds the skeleton; the kill is the knight's.
+  const int hunted = Until([&] { return skeleton->IsDead(); }, 360);
+  ASSERT_GE(hunted, 0) << "the eye never found the skeleton";
+  EXPECT_EQ(GameManager::Instance()->CurKills(), kills + 1);
+  // Then it explodes, and its own death is one more kill.
+  ASSERT_GE(Until([&] { return eye->CurrentStateId() == S::DEAD; }, 400), 0);
+  ASSERT_GE(Until([&] { return !eye->gameObject().activeSelf(); }, 120), 0);
+  EXPECT_EQ(GameManager::Instance()->CurKills(), kills + 2);
+  EXPECT_GE(GameManager::Instance()->CurScore() - score, 30 + 55);
+  // The knight's own weapon never turns on it, the blast included.
+  const auto hits = Events("hit", "attacker", eye->gameObject().name());
+  ASSERT_GT(hits.size(), hitsBefore);
+  for (size_t i = hitsBefore; i < hits.size(); ++i) EXPECT_NE(hits[i]["target"], knight->gameObject().name());
+}
+
+TEST_F(EnemyEyeTest, AKilledEyeExplodesOnTheKnightBesideIt) {
+  Eye* eye = SpawnEye(knight->Position().x + 1.2f);
+  ASSERT_NE(eye, nullptr);
+  ASSERT_GE(Until([&] { return eye->AtCruisingHeight(0.01f); }, 120), 0);
+  const float hp = knight->CurHP();
+  knight->ResetTempProtectFromHurtTimer();
+  eye->Dead();
+  ASSERT_GE(Until([&] { return !eye->gameObject().activeSelf(); }, 120), 0);
+  EXPECT_LT(knight->CurHP(), hp);
+  EXPECT_EQ(Events("hit", "attacker", eye->gameObject().name()).size(), 1u);
+}
+
+TEST_F(EnemyEyeTest, ABrokenDiveStopsDeadInTheAirInsteadOfShootingOffScreen) {
+  Eye* eye = SpawnEye(knight->Position().x + 5);
+  ASSERT_NE(eye, nullptr);
+  ASSERT_GE(Until([&] { return eye->AtCruisingHeight(0.01f); }, 120), 0);
+  eye->Fsm()->ChangeState(S::VERTICAL_DASH);
+  Frames(10);
+  ASSERT_GT(eye->GetMoveComponent()->GetVelocity().Length(), 20.0f);
+  eye->PoiseZeroAction();
+  ASSERT_EQ(eye->CurrentStateId(), S::STUN);
+  const vt::Vec2 at = eye->Position();
+  EXPECT_FLOAT_EQ(eye->GetMoveComponent()->GetVelocity().Length(), 0.0f);
+  Frames(100);
+  EXPECT_LT((eye->Position() - at).Length(), 0.1f);
+  EXPECT_FLOAT_EQ(eye->transform().rotation(), 0.0f);  // upright again
+}
+
+TEST_F(EnemyEyeTest, AResetEyeStartsItsNextLifeUnscaledAndNeverSplitsByItself) {
+  Tough();
+  EnemyCreateMgr* mgr = EnemyCreateMgr::Instance();
+  // Far from the knight, so that its first growth comes while it flies over.
+  Eye* eye = SpawnEye(knight->Position().x + 30);
+  ASSERT_NE(eye, nullptr);
+  ASSERT_GE(Until([&] { return !Events("eyeGrow").empty(); }, 60 * 8), 0);
+  // A restart within the growth tween: the reset kills it before it puts the scale back.
+  Frames(3);
+  mgr->ResetEnemyAndThird();
+  ASSERT_FALSE(eye->gameObject().activeSelf());
+  Frames(30);
+  EXPECT_NEAR(ScaleX(eye), 1.0f, 1e-4f);
+
+  // A pending split cleared by a reset: the same eye dying in its next life leaves no children.
+  Eye* again = SpawnEye(knight->Position().x + 5);
+  ASSERT_EQ(again, eye);
+  EXPECT_NEAR(ScaleX(again), 1.0f, 1e-4f);
+  auto* dead = dynamic_cast<Enemy_Normal_Monster_Eye_DeadState*>(again->Fsm()->GetTargetStateById(S::DEAD));
+  ASSERT_NE(dead, nullptr);
+  dead->DeadAnimExitAction = [] { FAIL() << "stale"; };  // what an interrupted split left behind
+  mgr->ResetEnemyAndThird();
+  EXPECT_FALSE(static_cast<bool>(dead->DeadAnimExitAction));
+  again = SpawnEye(knight->Position().x + 5);
+  const size_t born = Events("eyeBorn").size();
+  again->Dead();
+  ASSERT_GE(Until([&] { return !again->gameObject().activeSelf(); }, 120), 0);
+  EXPECT_EQ(Events("eyeBorn").size(), born);
+}
