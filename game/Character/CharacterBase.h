@@ -149,15 +149,18 @@ class CharacterBase : public vt::Component {
   int FacingDir() const;
   vt::Vec2 Position() const;
 
+  // The feedback of a moment; null when the kind has no record for it.
+  const CameraShakeData* ShakeFor(E_FeedbackSlot s) const { return m_characterData ? m_characterData->shakeData.Find(s) : nullptr; }
+  const BulletTimeArgs* BulletTimeFor(E_FeedbackSlot s) const {
+    return m_characterData ? m_characterData->bulletTimeData.Find(s) : nullptr;
+  }
+  const ChromaticAberrationEffectArgs* AberrationFor(E_FeedbackSlot s) const {
+    return m_characterData ? m_characterData->chromaticAberrationEffectData.Find(s) : nullptr;
+  }
   // Lists addressed by fixed index; null when the asset lacks the entry.
   template <class T>
   static const T* Entry(const std::vector<T>& list, size_t index) {
     return index < list.size() ? &list[index] : nullptr;
-  }
-  const CameraShakeData* ShakeAt(size_t i) const { return m_characterData ? Entry(m_characterData->shakeData, i) : nullptr; }
-  const BulletTimeArgs* BulletTimeAt(size_t i) const { return m_characterData ? Entry(m_characterData->bulletTimeData, i) : nullptr; }
-  const ChromaticAberrationEffectArgs* AberrationAt(size_t i) const {
-    return m_characterData ? Entry(m_characterData->chromaticAberrationEffectData, i) : nullptr;
   }
   const ShadowArgs* ShadowAt(size_t i) const { return m_characterData ? Entry(m_characterData->shadowArgsList, i) : nullptr; }
   const EffectArgs* EffectAt(size_t i) const { return m_characterData ? Entry(m_characterData->effectArgsList, i) : nullptr; }

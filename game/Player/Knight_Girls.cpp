@@ -121,12 +121,12 @@ void Knight_Girls::FlashWithFocus(const ChromaticAberrationEffectArgs* args) {
 bool Knight_Girls::Hurt(bool& isDead, float damage, bool isShieldSuc) {
   const bool counted = KnightCharacterBase::Hurt(isDead, damage, isShieldSuc);
   if (counted) {
-    CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(1));
-    TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(1));
+    CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeFor(E_FeedbackSlot::Hurt));
+    TimeMgr::Instance()->OpenBulletTime(BulletTimeFor(E_FeedbackSlot::Hurt));
     PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(true);
     TintShadow(s_seriousHurtScreenColor);
     vt::ObjectRef<Knight_Girls> self(this);
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(AberrationAt(1), [self] {
+    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(AberrationFor(E_FeedbackSlot::Hurt), [self] {
       PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
       if (Knight_Girls* k = self.Get()) k->TintShadow({0, 0, 0, 1});
     });
@@ -148,10 +148,10 @@ bool Knight_Girls::Dead() {
   if (Guiding()) return false;
   if (!KnightCharacterBase::Dead()) return false;
   UIManager::Instance()->HidePanel<GamePanel>();
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(2));
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(2));
-  FlashWithFocus(AberrationAt(2));
-  if (const BulletTimeArgs* b = BulletTimeAt(2)) OnMaskEffectEvent(2 * b->bulletTimeEndDuration, true);
+  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeFor(E_FeedbackSlot::Death));
+  TimeMgr::Instance()->OpenBulletTime(BulletTimeFor(E_FeedbackSlot::Death));
+  FlashWithFocus(AberrationFor(E_FeedbackSlot::Death));
+  if (const BulletTimeArgs* b = BulletTimeFor(E_FeedbackSlot::Death)) OnMaskEffectEvent(2 * b->bulletTimeEndDuration, true);
   Haptic(vt::HapticPreset::Warning);
   return true;
 }
@@ -180,9 +180,9 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
   if (isDead)
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(attacker)) {
       if (IsBoss(e->EnemyType())) {
-        TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(4));
-        FlashWithFocus(AberrationAt(4));
-        if (const BulletTimeArgs* b = BulletTimeAt(4)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
+        TimeMgr::Instance()->OpenBulletTime(BulletTimeFor(E_FeedbackSlot::BossKill));
+        FlashWithFocus(AberrationFor(E_FeedbackSlot::BossKill));
+        if (const BulletTimeArgs* b = BulletTimeFor(E_FeedbackSlot::BossKill)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
       }
       GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
       AddPowerByEnemyType(e->EnemyType());
@@ -215,10 +215,10 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
   KnightCharacterBase::HoldParrySuc(pos);
   const vt::Vec2 p = pos + vt::Vec2{FacingDir() > 0 ? 0.5f : -0.5f, 0.5f};
   OnParryEvent(vt::Vec3(p, 0));
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(3));
+  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeFor(E_FeedbackSlot::Clash));
   CloseUp();
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(3));
-  FlashWithFocus(AberrationAt(3));
+  TimeMgr::Instance()->OpenBulletTime(BulletTimeFor(E_FeedbackSlot::Clash));
+  FlashWithFocus(AberrationFor(E_FeedbackSlot::Clash));
   CreateShadow(ShadowAt(2), 1.5f);
   CreateParticleEffect(EffectAt(1), p);
   if (m_audioComponent) m_audioComponent->PlaySound("holdparry", 1);
@@ -234,10 +234,10 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
 void Knight_Girls::PerfectDashSuc() {
   if (CurrentStateId() != E_CharacterState::DASH) return;
   if (auto* dash = dynamic_cast<Knight_Girls_Dash*>(m_fsm->CurrentState())) dash->PerfectDash();
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(4));
+  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeFor(E_FeedbackSlot::PerfectDash));
   CloseUp();
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(5));
-  FlashWithFocus(AberrationAt(5));
+  TimeMgr::Instance()->OpenBulletTime(BulletTimeFor(E_FeedbackSlot::PerfectDash));
+  FlashWithFocus(AberrationFor(E_FeedbackSlot::PerfectDash));
   AddCurPower(c_perfectDashSucAddPower);
   GameManager::Instance()->PrefectDashSuc();
   GameManager::Instance()->OnPerfectDashSuc(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));

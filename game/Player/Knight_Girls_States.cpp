@@ -378,9 +378,9 @@ void Knight_Girls_AttackState::Resolve(Resolution& r) {
       }
   }
   if (bossFell) {
-    TimeMgr::Instance()->OpenBulletTime(k->BulletTimeAt(4));
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(k->AberrationAt(4));
-    if (const BulletTimeArgs* b = k->BulletTimeAt(4)) k->OnMaskEffectEvent(b->bulletTimeEndDuration, false);
+    TimeMgr::Instance()->OpenBulletTime(k->BulletTimeFor(E_FeedbackSlot::BossKill));
+    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(k->AberrationFor(E_FeedbackSlot::BossKill));
+    if (const BulletTimeArgs* b = k->BulletTimeFor(E_FeedbackSlot::BossKill)) k->OnMaskEffectEvent(b->bulletTimeEndDuration, false);
   }
   if (landed) {
     TimeMgr::Instance()->OpenBulletTime(&r.attack.bulletTimeArgs);
@@ -554,9 +554,9 @@ void Knight_Girls_Dash::OnEnter() {
   m_Owner->PerfectDashSucFlg = true;
   m_Owner->StopCoroutine(m_dashPrefectTimer);
   m_dashPrefectTimer = m_Owner->StartCoroutine(Untargetable());
-  CameraMgr::Instance()->CameraShakeFromProfile(m_Owner->ImpulseSource(), m_Owner->ShakeAt(0));
-  TimeMgr::Instance()->OpenBulletTime(m_Owner->BulletTimeAt(0));
-  PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(m_Owner->AberrationAt(0));
+  CameraMgr::Instance()->CameraShakeFromProfile(m_Owner->ImpulseSource(), m_Owner->ShakeFor(E_FeedbackSlot::Dash));
+  TimeMgr::Instance()->OpenBulletTime(m_Owner->BulletTimeFor(E_FeedbackSlot::Dash));
+  PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(m_Owner->AberrationFor(E_FeedbackSlot::Dash));
   if (m_audioComponent) m_audioComponent->PlaySound("player_dash", 1);
   if (Tutorial(Phase::Dash)) NoviceGuideMgr::Instance()->OnDash();
 }
