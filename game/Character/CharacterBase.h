@@ -26,6 +26,7 @@ class GameObject;
 }  // namespace vt
 class MoveComponent;
 class CollisionCheckComponent;
+class Feedback;
 class RenderComponent;
 class AudioComponent;
 
@@ -122,6 +123,10 @@ class CharacterBase : public vt::Component {
   virtual vt::Rect GetCurAttackDataRect() const = 0;
   virtual void CreateParticleEffect(const EffectArgs* _args, vt::Vec2 _hitPos);
   virtual void ToStartState() = 0;
+  // Plays one moment's feedback on this character, in the bundle's order (Feedback.h).
+  void PlayFeedback(const Feedback& _feedback);
+  // The camera's battle zoom toward this character, asked for by a bundle; only the knight has one.
+  virtual void CloseUp() {}
 
   bool IsShieldSuc(const ShieldData*& _data, bool& _parrySuc, vt::GameObject* _source, bool _isCantBeParry) const;
   static bool IsParrySuc(vt::GameObject* _parryTarget);

@@ -5,10 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
-#include "game/GameFlow/CameraMgr.h"
 
 EnemyBaseAttackState::EnemyBaseAttackState(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName)
     : EnemyStateBase(fsm, owner, std::move(animName)) {}
@@ -23,7 +23,7 @@ const AttackData* EnemyBaseAttackState::GetCurAttackData(int index) const {
 }
 
 void EnemyBaseAttackState::CreateAttackEffect(const AttackData& data) {
-  CameraMgr::Instance()->CameraShakeFromProfile(m_Owner->ImpulseSource(), &data.shakeData);
+  m_Owner->PlayFeedback(Feedback().Shake(&data.shakeData));
 }
 
 vt::Rect EnemyBaseAttackState::AttackRect(const AttackData& a, vt::Vec2 pos, int facing) {

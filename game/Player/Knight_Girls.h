@@ -54,14 +54,18 @@ class Knight_Girls : public KnightCharacterBase {
   vt::Rect GetCurAttackDataRect() const override;
   void OnDestroy() override;
 
+  // If the follow point rests, lower it, then the battle zoom forward; the point rests again
+  // when the zoom is done.
+  void CloseUp() override;
+  // A boss fell to the knight: the boss bullet time and flash (with depth of field when `focus`),
+  // and the mask for as long as time takes to come back.
+  void BossFell(bool focus);
+
   vt::Transform* CameraTarget() const;
   bool IsBlinking() const;
 
  private:
   void TintShadow(vt::Color to);
-  // Depth of field for the length of an aberration flash.
-  void FlashWithFocus(const ChromaticAberrationEffectArgs* args);
-  void CloseUp();
 
   vt::TweenHandle m_seriousTween;
   vt::TweenHandle m_shadowTint;

@@ -12,6 +12,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CollisionCheckComponent.h"
+#include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
@@ -19,13 +20,10 @@
 #include "game/Foundation/ExtendUtil.h"
 #include "game/Foundation/PoolMgr.h"
 #include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/NoviceGuideMgr.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
-#include "game/GameFlow/TimeMgr.h"
 #include "game/Player/Knight_Girls.h"
 
 namespace {
@@ -377,18 +375,11 @@ void Knight_Girls_AttackState::Resolve(Resolution& r) {
         if (IsBoss(e->EnemyType())) bossFell = true;
       }
   }
-  if (bossFell) {
-    TimeMgr::Instance()->OpenBulletTime(k->BulletTimeFor(E_FeedbackSlot::BossKill));
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(k->AberrationFor(E_FeedbackSlot::BossKill));
-    if (const BulletTimeArgs* b = k->BulletTimeFor(E_FeedbackSlot::BossKill)) k->OnMaskEffectEvent(b->bulletTimeEndDuration, false);
-  }
+  if (bossFell) k->BossFell(false);
   if (landed) {
-    TimeMgr::Instance()->OpenBulletTime(&r.attack.bulletTimeArgs);
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(&r.attack.chromaticAberrationEffectArgs);
-    CameraMgr::Instance()->CameraShakeFromProfile(k->ImpulseSource(), &r.attack.shakeData);
-    if (const ShadowArgs* s = k->ShadowAt(1))
-      if (Shadow* sh = PoolMgr::Instance()->GetShadow())
-        sh->Init(*s, k->GetRenderComponent()->Render(), k->transform().position(), f);
+    // The swing's hit-stop starts before its shake.
+    k->PlayFeedback(Feedback().BulletTime(&r.attack.bulletTimeArgs).Flash(&r.attack.chromaticAberrationEffectArgs));
+    k->PlayFeedback(Feedback().Shake(&r.attack.shakeData).AfterImage(k->ShadowAt(1), 1));
     k->ResetPowerReduceTimer();
     if (Tutorial(Phase::Attack)) NoviceGuideMgr::Instance()->OnAttack();
   }
@@ -554,10 +545,11 @@ void Knight_Girls_Dash::OnEnter() {
   m_Owner->PerfectDashSucFlg = true;
   m_Owner->StopCoroutine(m_dashPrefectTimer);
   m_dashPrefectTimer = m_Owner->StartCoroutine(Untargetable());
-  CameraMgr::Instance()->CameraShakeFromProfile(m_Owner->ImpulseSource(), m_Owner->ShakeFor(E_FeedbackSlot::Dash));
-  TimeMgr::Instance()->OpenBulletTime(m_Owner->BulletTimeFor(E_FeedbackSlot::Dash));
-  PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(m_Owner->AberrationFor(E_FeedbackSlot::Dash));
-  if (m_audioComponent) m_audioComponent->PlaySound("player_dash", 1);
+  m_Owner->PlayFeedback(Feedback()
+                            .Shake(m_Owner->ShakeFor(E_FeedbackSlot::Dash))
+                            .BulletTime(m_Owner->BulletTimeFor(E_FeedbackSlot::Dash))
+                            .Flash(m_Owner->AberrationFor(E_FeedbackSlot::Dash))
+                            .Sound("player_dash"));
   if (Tutorial(Phase::Dash)) NoviceGuideMgr::Instance()->OnDash();
 }
 
