@@ -290,12 +290,15 @@ void CharacterBase::PlayFeedback(const Feedback& f) {
     PostProcessEffectMgr* pp = PostProcessEffectMgr::Instance();
     const bool focus = f.focus();
     if (focus) pp->SetDepthOfFieldActive(true);
-    std::function<void()> done;
-    if (focus || f.afterFlash())
-      done = [focus, after = f.afterFlash()] {
-        if (focus) PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
-        if (after) after();
+    // The plain focus callback captures nothing, so the flash's callback needs no allocation.
+    std::function<void()> done = f.afterFlash();
+    if (focus && done)
+      done = [after = std::move(done)] {
+        PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
+        after();
       };
+    else if (focus)
+      done = [] { PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false); };
     pp->OpenChromaticAberrationEffect(f.flash(), std::move(done));
   }
   if (f.afterImage()) CreateShadow(f.afterImage(), f.afterImageScale());

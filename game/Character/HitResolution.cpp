@@ -85,7 +85,8 @@ void HitResolution::Land() {
     if (!t || t->IsDead() || m_holdSucOtherHs.count(t) || t->HoldParrySucFlg()) continue;
     auto it = m_checkCharacterDic.find(t);
     if (it == m_checkCharacterDic.end()) continue;  // dashed through
-    m_landings.push_back(LandBlow(*m_attacker, *t, m_attack, m_step, it->second, f, m_side));
+    // At most c_maxTargets targets were found, so there is room for each.
+    m_landings[m_landingCount++] = LandBlow(*m_attacker, *t, m_attack, m_step, it->second, f, m_side);
   }
 }
 

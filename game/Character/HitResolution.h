@@ -10,9 +10,10 @@
 // resolving when the next one starts is neither cleared nor redirected. What differs between the
 // knight and the enemies (sparks, sounds, scoring, the feedback of a landed swing) is the
 // attacker's Side.
+#include <array>
 #include <map>
 #include <set>
-#include <utility>
+#include <span>
 #include <vector>
 
 #include "engine/core/Layers.h"
@@ -85,7 +86,7 @@ class HitResolution {
   const Outcome* OutcomeOf(const CharacterBase* target) const;
   bool Clashed(const CharacterBase* target) const { return m_holdSucOtherHs.count(target) != 0; }
   bool DashedThrough(const CharacterBase* target) const { return m_perfectDashOtherHs.count(target) != 0; }
-  const std::vector<Landing>& Landings() const { return m_landings; }
+  std::span<const Landing> Landings() const { return {m_landings.data(), m_landingCount}; }
   bool Done() const { return m_done; }
 
  private:
@@ -97,6 +98,7 @@ class HitResolution {
   std::set<const CharacterBase*> m_holdSucOtherHs;
   std::set<const CharacterBase*> m_perfectDashOtherHs;
   std::map<const CharacterBase*, Outcome> m_checkCharacterDic;
-  std::vector<Landing> m_landings;
+  std::array<Landing, c_maxTargets> m_landings;  // in place: a landing allocates nothing
+  size_t m_landingCount = 0;
   bool m_done = false;
 };

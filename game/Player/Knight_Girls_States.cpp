@@ -299,8 +299,9 @@ vt::Routine Knight_Girls_AttackState::AttackLogicRoutine(int index) {
   HitResolution hit(*k, *data, index, this);
   vt::Routine run = hit.Run(vt::Layers::GetMask({c_attackLayerMaskName}));
   co_await run;
-  if (hit.Landings().empty()) co_return;  // a miss: the sound only
-  const bool bossFell = std::any_of(hit.Landings().begin(), hit.Landings().end(), [](const HitResolution::Landing& l) {
+  const auto landings = hit.Landings();
+  if (landings.empty()) co_return;  // a miss: the sound only
+  const bool bossFell = std::any_of(landings.begin(), landings.end(), [](const HitResolution::Landing& l) {
     auto* e = l.dead ? dynamic_cast<const EnemyCharacterBase*>(l.target) : nullptr;
     return e && IsBoss(e->EnemyType());
   });
