@@ -82,7 +82,7 @@ void RegisterGameKinds() {
       Built<Enemy_Normal_Human_LightningMage>(Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6), "lightning_mage",
                                               {.attacks = 3, .shadows = 1, .effects = 2}, MagePrefabs::FinishLightningMage),
       Built<Enemy_Normal_Monster_Eye>(Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7, {"eye_boom", "eye_hitwall"}), "eye",
-                                      {.attacks = 1, .shakes = 2, .shadows = 1, .effects = 2}),
+                                      {.attacks = 1, .shakes = FeedbackSlots::Of({E_FeedbackSlot::WallBounce, E_FeedbackSlot::Dive}), .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
       Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),

@@ -1,5 +1,7 @@
 #include "content/MagePrefabs.h"
 
+#include "game/Character/HitResolution.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -117,7 +119,7 @@ bool FinishLightningMage(vt::Scene& scene, vt::GameObject& go, std::string& erro
   auto controller = ClipLibrary::Controller("lightning", error);
   if (!controller) return false;
   // Local to the mage facing right; the mage's mirroring turns them with it.
-  const vt::Rect r = EnemyBaseAttackState::AttackRect(data->attackDataList.back(), {0, 0}, 1);
+  const vt::Rect r = HitResolution::AttackRect(data->attackDataList.back(), {0, 0}, 1);
   vt::GameObject* mark = Effect(scene, go, Enemy_Normal_Human_LightningMage::c_lightningMarkName, controller, "lightning/mark/0",
                                 {r.center().x, 0.02f}, 2);
   if (const vt::SpriteFrame* f = vt::SpriteLibrary::Find("lightning/mark/0"); f && f->sizePx.x > 0)

@@ -168,7 +168,10 @@ void DropShadow(vt::Scene& scene, vt::GameObject* go, float feetY, float width) 
 }  // namespace
 
 vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
-  auto data = Data("knight", {4, 1, 5, 6, 6, 4, 5}, error);
+  auto data = Data("knight",
+                   {.attacks = 4, .shields = 1, .shakes = Knight_Girls::c_shakeSlots, .bulletTimes = Knight_Girls::c_flashSlots,
+                    .aberrations = Knight_Girls::c_flashSlots, .shadows = 4, .effects = 5},
+                   error);
   if (!data) return nullptr;
   auto controller = ClipLibrary::Controller("knight", error);
   if (!controller) return nullptr;

@@ -9,9 +9,11 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CollisionCheckComponent.h"
+#include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Effects/ParticleEffect.h"
@@ -203,11 +205,11 @@ void CharacterBase::HurtAction(bool isShieldSuc) {
   if (!m_fsm) return;
   if (CharacterDontEnterHurtStateHs().count(CurrentStateId())) return;
   if (m_fsm->ContainsState(E_CharacterState::SHIELD) && isShieldSuc) {
-    if (const ShieldData* s = ShieldAt(0)) {
-      CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), &s->shieldCameraShakeData);
-      TimeMgr::Instance()->OpenBulletTime(&s->shieldBulletTimeData);
-      PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(&s->shieldChromaticAberrationEffectData);
-    }
+    if (const ShieldData* s = ShieldAt(0))
+      PlayFeedback(Feedback()
+                       .Shake(&s->shieldCameraShakeData)
+                       .BulletTime(&s->shieldBulletTimeData)
+                       .Flash(&s->shieldChromaticAberrationEffectData));
     ShieldSuc();
   } else if (m_fsm->ContainsState(E_CharacterState::HURT)) {
     m_fsm->ChangeState(E_CharacterState::HURT);
@@ -278,6 +280,33 @@ void CharacterBase::CreateParticleEffect(const EffectArgs* args, vt::Vec2 hitPos
   PoolMgr* pools = PoolMgr::Instance();
   if (!pools) return;
   if (ParticleEffect* fx = pools->GetParticleEffect(args->effectType)) fx->Init(*args, {hitPos, 0});
+}
+
+void CharacterBase::PlayFeedback(const Feedback& f) {
+  if (f.shake()) CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), f.shake());
+  if (f.closeUp()) CloseUp();
+  if (f.bulletTime()) TimeMgr::Instance()->OpenBulletTime(f.bulletTime());
+  if (f.flash() || f.focus() || f.afterFlash()) {
+    PostProcessEffectMgr* pp = PostProcessEffectMgr::Instance();
+    const bool focus = f.focus();
+    if (focus) pp->SetDepthOfFieldActive(true);
+    // The plain focus callback captures nothing, so the flash's callback needs no allocation.
+    std::function<void()> done = f.afterFlash();
+    if (focus && done)
+      done = [after = std::move(done)] {
+        PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
+        after();
+      };
+    else if (focus)
+      done = [] { PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false); };
+    pp->OpenChromaticAberrationEffect(f.flash(), std::move(done));
+  }
+  if (f.afterImage()) CreateShadow(f.afterImage(), f.afterImageScale());
+  if (f.spark()) CreateParticleEffect(f.spark(), f.sparkAt());
+  if (m_audioComponent)
+    for (size_t i = 0; i < f.soundCount(); ++i)
+      if (f.sound(i)) m_audioComponent->PlaySound(f.sound(i), 1);
+  if (f.haptic()) vt::Haptics::PlayPreset(*f.haptic());
 }
 
 void CharacterBase::CreateShadow(const ShadowArgs* args, float scale) {

@@ -26,6 +26,7 @@ class GameObject;
 }  // namespace vt
 class MoveComponent;
 class CollisionCheckComponent;
+class Feedback;
 class RenderComponent;
 class AudioComponent;
 
@@ -122,6 +123,10 @@ class CharacterBase : public vt::Component {
   virtual vt::Rect GetCurAttackDataRect() const = 0;
   virtual void CreateParticleEffect(const EffectArgs* _args, vt::Vec2 _hitPos);
   virtual void ToStartState() = 0;
+  // Plays one moment's feedback on this character, in the bundle's order (Feedback.h).
+  void PlayFeedback(const Feedback& _feedback);
+  // The camera's battle zoom toward this character, asked for by a bundle; only the knight has one.
+  virtual void CloseUp() {}
 
   bool IsShieldSuc(const ShieldData*& _data, bool& _parrySuc, vt::GameObject* _source, bool _isCantBeParry) const;
   static bool IsParrySuc(vt::GameObject* _parryTarget);
@@ -149,15 +154,18 @@ class CharacterBase : public vt::Component {
   int FacingDir() const;
   vt::Vec2 Position() const;
 
+  // The feedback of a moment; null when the kind has no record for it.
+  const CameraShakeData* ShakeFor(E_FeedbackSlot s) const { return m_characterData ? m_characterData->shakeData.Find(s) : nullptr; }
+  const BulletTimeArgs* BulletTimeFor(E_FeedbackSlot s) const {
+    return m_characterData ? m_characterData->bulletTimeData.Find(s) : nullptr;
+  }
+  const ChromaticAberrationEffectArgs* AberrationFor(E_FeedbackSlot s) const {
+    return m_characterData ? m_characterData->chromaticAberrationEffectData.Find(s) : nullptr;
+  }
   // Lists addressed by fixed index; null when the asset lacks the entry.
   template <class T>
   static const T* Entry(const std::vector<T>& list, size_t index) {
     return index < list.size() ? &list[index] : nullptr;
-  }
-  const CameraShakeData* ShakeAt(size_t i) const { return m_characterData ? Entry(m_characterData->shakeData, i) : nullptr; }
-  const BulletTimeArgs* BulletTimeAt(size_t i) const { return m_characterData ? Entry(m_characterData->bulletTimeData, i) : nullptr; }
-  const ChromaticAberrationEffectArgs* AberrationAt(size_t i) const {
-    return m_characterData ? Entry(m_characterData->chromaticAberrationEffectData, i) : nullptr;
   }
   const ShadowArgs* ShadowAt(size_t i) const { return m_characterData ? Entry(m_characterData->shadowArgsList, i) : nullptr; }
   const EffectArgs* EffectAt(size_t i) const { return m_characterData ? Entry(m_characterData->effectArgsList, i) : nullptr; }

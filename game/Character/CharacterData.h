@@ -1,11 +1,15 @@
 #pragma once
 // The tuning records of a fighting character. Plain values; a fresh record is all zeros and
 // false. Loaded from assets/characters/<kind>.json (CharacterDataLoader).
+#include <array>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "game/Character/CharacterEnums.h"
+#include "game/Character/E_FeedbackSlot.h"
 
 // A key of an animation curve (time, value); used for custom impulse shapes.
 struct CurveKey {
@@ -119,14 +123,27 @@ struct ShieldData {
   bool IsAngleBetween(float angle) const;
 };
 
+// One feedback list of a kind: at most one record per moment, none for a moment the kind never
+// plays.
+template <class T>
+struct FeedbackList {
+  std::array<std::optional<T>, static_cast<size_t>(E_FeedbackSlot::Count)> records;
+
+  const T* Find(E_FeedbackSlot s) const {
+    const auto& r = records[static_cast<size_t>(s)];
+    return r ? &*r : nullptr;
+  }
+  void Set(E_FeedbackSlot s, T value) { records[static_cast<size_t>(s)] = std::move(value); }
+};
+
 struct CharacterData {
   std::string name;  // the kind, from the file name
   BasicData basicData;
   std::vector<AttackData> attackDataList;
   std::vector<ShieldData> shieldData;
-  std::vector<CameraShakeData> shakeData;
-  std::vector<BulletTimeArgs> bulletTimeData;
-  std::vector<ChromaticAberrationEffectArgs> chromaticAberrationEffectData;
+  FeedbackList<CameraShakeData> shakeData;
+  FeedbackList<BulletTimeArgs> bulletTimeData;
+  FeedbackList<ChromaticAberrationEffectArgs> chromaticAberrationEffectData;
   std::vector<ShadowArgs> shadowArgsList;
   std::vector<EffectArgs> effectArgsList;
 };

@@ -83,6 +83,24 @@ class Reader {
     return out;
   }
   Reader Sub(const char* f) const { return Reader(Need(f), Join(f)); }
+  // A feedback list: an object whose keys are moments. Every moment in `needed` must be there.
+  template <class T, class F>
+  FeedbackList<T> Moments(const char* f, FeedbackSlots needed, F parseOne) const {
+    const json& v = Need(f);
+    if (!v.is_object()) Fail(f, "must be an object of records keyed by moment (" + FeedbackSlotNames() + ")");
+    const Reader list(v, Join(f));
+    FeedbackList<T> out;
+    for (const auto& [key, value] : v.items()) {
+      const std::optional<E_FeedbackSlot> slot = FeedbackSlotNamed(key);
+      if (!slot) list.Fail(key, "not a moment (one of " + FeedbackSlotNames() + ")");
+      out.Set(*slot, parseOne(Reader(value, list.Join(key))));
+    }
+    for (int i = 0; i < static_cast<int>(E_FeedbackSlot::Count); ++i) {
+      const auto slot = static_cast<E_FeedbackSlot>(i);
+      if (needed.Has(slot) && !out.Find(slot)) list.Fail(ToString(slot), "missing");
+    }
+    return out;
+  }
 
  private:
   const json& m_j;
@@ -226,9 +244,10 @@ bool ParseCharacterData(const std::string& text, const std::string& fileName, co
       x.parryPoise = s.NonNegative("parryPoise");
       return x;
     });
-    d.shakeData = root.List<CameraShakeData>("shakeData", Shake);
-    d.bulletTimeData = root.List<BulletTimeArgs>("bulletTimeData", Bullet);
-    d.chromaticAberrationEffectData = root.List<ChromaticAberrationEffectArgs>("chromaticAberrationEffectData", Aberration);
+    d.shakeData = root.Moments<CameraShakeData>("shakeData", needs.shakes, Shake);
+    d.bulletTimeData = root.Moments<BulletTimeArgs>("bulletTimeData", needs.bulletTimes, Bullet);
+    d.chromaticAberrationEffectData =
+        root.Moments<ChromaticAberrationEffectArgs>("chromaticAberrationEffectData", needs.aberrations, Aberration);
     d.shadowArgsList = root.List<ShadowArgs>("shadowArgsList", [](const Reader& s) {
       ShadowArgs x;
       x.shadowEffect_DashShadowCreateDis = s.NonNegative("shadowEffect_DashShadowCreateDis");
@@ -248,9 +267,6 @@ bool ParseCharacterData(const std::string& text, const std::string& fileName, co
     });
     CheckCount(d.attackDataList.size(), needs.attacks, "attackDataList");
     CheckCount(d.shieldData.size(), needs.shields, "shieldData");
-    CheckCount(d.shakeData.size(), needs.shakes, "shakeData");
-    CheckCount(d.bulletTimeData.size(), needs.bulletTimes, "bulletTimeData");
-    CheckCount(d.chromaticAberrationEffectData.size(), needs.aberrations, "chromaticAberrationEffectData");
     CheckCount(d.shadowArgsList.size(), needs.shadows, "shadowArgsList");
     CheckCount(d.effectArgsList.size(), needs.effects, "effectArgsList");
     auto slash = fileName.find_last_of('/');

@@ -1,19 +1,21 @@
 #pragma once
 // Reads and validates a character's tuning record from assets/characters/<kind>.json. Every
 // field of every record must be present, except that a disabled shake, bullet time or aberration
-// may be written as just its switch ({"enabe": false} / {"enabel": false}). Errors name the file,
-// the field (as a JSON path) and the problem.
+// may be written as just its switch ({"enabe": false} / {"enabel": false}). The shake, bullet-time
+// and aberration lists are objects keyed by moment (E_FeedbackSlot's names). Errors name the
+// file, the field (as a JSON path) and the problem.
 #include <string>
 
 #include "game/Character/CharacterData.h"
 
-// How many entries of each feedback list a kind addresses by index.
+// What a kind's code reads of its record: how many entries of the lists it addresses by
+// position, and which moments of the shake, bullet-time and aberration lists it plays.
 struct CharacterDataNeeds {
   size_t attacks = 0;
   size_t shields = 0;
-  size_t shakes = 0;
-  size_t bulletTimes = 0;
-  size_t aberrations = 0;
+  FeedbackSlots shakes;
+  FeedbackSlots bulletTimes;
+  FeedbackSlots aberrations;
   size_t shadows = 0;
   size_t effects = 0;
 };

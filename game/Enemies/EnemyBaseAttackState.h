@@ -3,23 +3,19 @@
 // "AttackActionTrigger" finds the victims once, watches for three physics steps how each reacts
 // (guard, parry, dash, a meeting swing) and only then lands the blow. The combo step survives
 // leaving the state for ContinueAttackTime seconds.
-#include <map>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Object.h"
+#include "game/Character/HitResolution.h"
 #include "game/Enemies/EnemyStateBase.h"
 
-class EnemyBaseAttackState : public EnemyStateBase {
+class EnemyBaseAttackState : public EnemyStateBase, private HitResolution::Side {
  public:
   static constexpr const char* c_attackActionTriggerName = "AttackActionTrigger";
   static constexpr const char* c_attackStartMoveTriggerName = "AttackMoveStartTrigger";
   static constexpr const char* c_attackStopMoveTriggerName = "AttackMoveStopTrigger";
   static constexpr int c_attackTriggerWindowSteps = 6;  // the swing can meet another this long
-  static constexpr int c_observePasses = 3;
-  static constexpr int c_maxTargets = 20;
 
   EnemyBaseAttackState(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName = "attack_melee");
 
@@ -41,8 +37,6 @@ class EnemyBaseAttackState : public EnemyStateBase {
 
   // The world rectangle of the current step; empty without an entry.
   vt::Rect GetCurAttackDataRect() const;
-  // The world rectangle of `attack` for an attacker at `pos` facing `facing`.
-  static vt::Rect AttackRect(const AttackData& attack, vt::Vec2 pos, int facing);
   // A new life starts its combo afresh.
   void ResetData();
   int CurAttackIndex() const { return m_curAttackIndex; }
@@ -52,24 +46,14 @@ class EnemyBaseAttackState : public EnemyStateBase {
   int m_curAttackIndex = 0;
 
  private:
-  // What one swing's resolution owns from its trigger on: a copy of its entry and step, its
-  // victims, clash and dash sets and outcomes. The next combo step starting while it still runs
-  // neither clears nor redirects it.
-  struct Resolution {
-    AttackData attack;
-    int index = 0;
-    std::vector<vt::ObjectRef<CharacterBase>> targets;
-    std::set<CharacterBase*> holdSucOtherHs;
-    std::set<CharacterBase*> perfectDashOtherHs;
-    std::map<CharacterBase*, EnemyCharacterBase::BlowOutcome> checkCharacterDic;
-  };
+  // A blow on another enemy or a neutral creature (a boss's swing) sounds like a hit on flesh.
+  void Landed(const AttackData& attack, const HitResolution::Landing& landing) override;
 
+  // Each swing's HitResolution lives in its own routine, so the next combo step starting while
+  // it still runs neither clears nor redirects it.
   vt::Routine AttackLogicRoutine(int index);
   vt::Routine ContinueTimer(float seconds);
   vt::Routine AttackTriggerWindow();
-  void AttackLogic(Resolution& r);
-  void ObservePass(Resolution& r);
-  void Resolve(Resolution& r);
 
   vt::RoutineHandle m_continueTimer;
   vt::RoutineHandle m_attackTimer;

@@ -3,11 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
+#include "game/Character/HitResolution.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyBaseAttackState.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/AudioMgr.h"
 #include "game/UI/EnemyHpWorldUI.h"
 
 vt::Transform* EnemyCharacterBase::PlayerTf() {
@@ -66,42 +65,6 @@ void EnemyCharacterBase::FinishDeath() {
   }
 }
 
-std::pair<bool, bool> EnemyCharacterBase::ResolveBlow(CharacterBase* t, const AttackData& attack, int step,
-                                                      const BlowOutcome& o, int f, bool damageSound) {
-  // The attacker's side first: a parry sends the counter back, a block makes it recoil. An
-  // attacker that cannot be parried only recoils; the victim still keeps the parry absorptions.
-  if (o.parried && o.arc && !RunTimeBasicData.cantBeParryed) {
-    auto [hurt, dead] = BeParryed(o.arc->parryKnockBackAngle, o.arc->parryKnockBackStrength, -f, o.arc->parryKnockBackDuration,
-                                  t->RunTimeBasicData.attack, o.arc->parryAttackRatio, o.arc->parryPoise, t);
-    t->ParrySuc(hurt, dead, this);
-  } else if (o.shielded && o.arc) {
-    KnockBack(o.arc->shieldKnockBackAngle, o.arc->shieldKnockBackStrength, -f, o.arc->shieldKnockBackDuration);
-  }
-  // The guard's share of a blow: the parry's after a parry, the block's after a block.
-  auto absorb = [&o](float ShieldData::*parry, float ShieldData::*block) {
-    return !o.arc ? 0.0f : o.parried ? o.arc->*parry : o.shielded ? o.arc->*block : 0.0f;
-  };
-  const float kAbs = absorb(&ShieldData::parrySucKnockBackAbsorption, &ShieldData::knockBackAbsorption);
-  t->KnockBack(attack.knockBackAngle, (1 - kAbs) * attack.knockBackStrength, f, attack.knockBackDuration);
-  const float atk = RunTimeBasicData.attack * (1 + attack.attackRatio / 100);
-  const float raw = BasicData::GetDamageValue(atk, t->RunTimeBasicData.def);
-  const float dAbs = absorb(&ShieldData::parrySucDamageAbsorption, &ShieldData::damageAbsorption);
-  bool dead = false;
-  const bool counted = t->Hurt(dead, (1 - dAbs) * raw, o.shielded);
-  const float pAbs = absorb(&ShieldData::parrySucPoiseDamageAbsorption, &ShieldData::poiseDamageAbsorption);
-  t->ReducePoise((1 - pAbs) * attack.attackPoise);
-  if (counted) {
-    t->BeAttackOver();
-    // A blow on another enemy or a neutral creature (a boss's swing) sounds like a hit on flesh.
-    if (damageSound && !o.shielded && !o.parried && !t->gameObject().CompareTag("Player"))
-      if (AudioComponent* m = AudioMgr::Instance()->MusicPlayer()) m->PlaySound("enemy_damage", 1);
-  }
-  if (EventLog::Enabled())
-    EventLog::Record("hit", {{"attacker", gameObject().name()}, {"target", t->gameObject().name()}, {"step", step},
-                             {"blocked", o.shielded && !o.parried}, {"parried", o.parried}, {"counted", counted}, {"dead", dead}});
-  return {counted, dead};
-}
-
 bool EnemyCharacterBase::ContactAttack(vt::Collider2D* other) {
   if (!other || m_isDead) return false;
   vt::GameObject* owner = other->gameObject().parent();
@@ -109,8 +72,8 @@ bool EnemyCharacterBase::ContactAttack(vt::Collider2D* other) {
   if (!victim || victim == this || !IsEnemyGroup(victim) || victim->FullyNoHurtFlg() || victim->IsDead()) return false;
   const AttackData* a = AttackAt(0);
   if (!a) return false;
-  BlowOutcome o;
+  HitResolution::Outcome o;
   o.shielded = victim->IsShieldSuc(o.arc, o.parried, &gameObject(), a->isCantBeParry);
-  ResolveBlow(victim, *a, 0, o, FacingDir(), false);
+  HitResolution::LandBlow(*this, *victim, *a, 0, o, FacingDir());
   return true;
 }

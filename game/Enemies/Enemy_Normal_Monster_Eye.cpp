@@ -1,5 +1,7 @@
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 
+#include "game/Character/HitResolution.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -228,14 +230,13 @@ void Enemy_Normal_Monster_Eye::OnTriggerEnter2D(vt::Collider2D* other) {
   if (!victim || victim == this || !IsEnemyGroup(victim) || victim->FullyNoHurtFlg() || victim->IsDead()) return;
   const AttackData* a = AttackAt(0);
   if (!a) return;
-  BlowOutcome o;
+  HitResolution::Outcome o;
   o.shielded = victim->IsShieldSuc(o.arc, o.parried, &gameObject(), a->isCantBeParry);
   if (!o.shielded && victim->CurCharacterActionState == E_CharacterActionState::Dash) {
     victim->PerfectDashSuc();
     return;
   }
-  const auto [counted, dead] = ResolveBlow(victim, *a, 0, o, FacingDir(), true);
-  (void)counted;
+  const bool dead = HitResolution::LandBlow(*this, *victim, *a, 0, o, FacingDir()).dead;
   if (dead && m_curGroup == E_Gruop::Player)
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(victim)) CreditPlayerKill(e->EnemyType());
 }

@@ -28,8 +28,8 @@ void GrowCheck(Eye* eye) {
   if (eye->CanGrow() && eye->AtCruisingHeight(Eye::c_growHeightTolerance)) eye->Grow();
 }
 
-void Shake(CharacterBase* c, size_t entry) {
-  if (CameraMgr* cam = CameraMgr::Instance()) cam->CameraShakeFromProfile(c->ImpulseSource(), c->ShakeAt(entry));
+void Shake(CharacterBase* c, E_FeedbackSlot slot) {
+  if (CameraMgr* cam = CameraMgr::Instance()) cam->CameraShakeFromProfile(c->ImpulseSource(), c->ShakeFor(slot));
 }
 
 void HitWallSound(CharacterBase* c) {
@@ -176,7 +176,7 @@ void Enemy_Normal_Monster_Eye_HorizontalDashState::OnExit() {
 
 void Enemy_Normal_Monster_Eye_HorizontalDashState::ChangeDir(bool wall) {
   m_moveComponent->Flip();
-  Shake(m_Owner, 0);
+  Shake(m_Owner, E_FeedbackSlot::WallBounce);
   if (wall) HitWallSound(m_Owner);
 }
 
@@ -231,7 +231,7 @@ void Enemy_Normal_Monster_Eye_VerticalDashState::OnExit() {
   m_eye->SetAttackGoActive(false);
 }
 
-void Enemy_Normal_Monster_Eye_VerticalDashState::Shake(size_t entry) { ::Shake(m_Owner, entry); }
+void Enemy_Normal_Monster_Eye_VerticalDashState::Shake(E_FeedbackSlot slot) { ::Shake(m_Owner, slot); }
 
 void Enemy_Normal_Monster_Eye_VerticalDashState::Aim(vt::Vec2 dir) {
   // The facing follows the flight; the sprite stays unmirrored and turns along it.
@@ -252,7 +252,7 @@ void Enemy_Normal_Monster_Eye_VerticalDashState::StartPhaseOne() {
   m_phaseOneMag = d.Length() - c_checkDisOffset;
   Aim(m_phaseOneDir);
   m_curPhase = E_DashPhase::One;
-  Shake(1);
+  Shake(E_FeedbackSlot::Dive);
 }
 
 void Enemy_Normal_Monster_Eye_VerticalDashState::StartPhaseTwo() {
@@ -267,7 +267,7 @@ void Enemy_Normal_Monster_Eye_VerticalDashState::StartPhaseTwo() {
   m_phaseTwoMag = d.Length() - c_checkDisOffset;
   Aim(m_phaseTwoDir);
   m_curPhase = E_DashPhase::Two;
-  Shake(1);
+  Shake(E_FeedbackSlot::Dive);
 }
 
 vt::Routine Enemy_Normal_Monster_Eye_VerticalDashState::WaitNextDash() {
@@ -376,14 +376,14 @@ void Enemy_Normal_Monster_Eye_RandomDashState::LogicUpdate() {
     if (hit) {
       d = d - hit.normal * (2 * vt::Vec2::Dot(d, hit.normal));
       SetDirection(d);
-      Shake(m_Owner, 1);
+      Shake(m_Owner, E_FeedbackSlot::Dive);
     } else {
       bool bounced = false;
       const vt::Vec3 min = ScreenPosUtil::GetScreenWorldMinPos(), max = ScreenPosUtil::GetScreenWorldMaxPos();
       d = EdgeBounce(m_moveComponent->Pos(), d, {min.x, min.y}, {max.x, max.y}, bounced);
       if (bounced) {
         SetDirection(d);
-        Shake(m_Owner, 1);
+        Shake(m_Owner, E_FeedbackSlot::Dive);
         HitWallSound(m_Owner);
       }
     }

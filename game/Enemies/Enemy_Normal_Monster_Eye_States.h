@@ -115,7 +115,7 @@ class Enemy_Normal_Monster_Eye_VerticalDashState : public EnemyRunStateBase {
   void StartPhaseTwo();
   // Aims the eye along `dir` (facing and rotation) and sets off at the dive speed.
   void Aim(vt::Vec2 dir);
-  void Shake(size_t entry);
+  void Shake(E_FeedbackSlot slot);
   vt::Routine WaitNextDash();
 
   Enemy_Normal_Monster_Eye* m_eye;

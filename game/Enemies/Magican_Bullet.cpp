@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Character/CharacterBase.h"
+#include "game/Character/HitResolution.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
@@ -33,6 +34,9 @@ const char* SideName(E_Gruop g) {
 }  // namespace
 
 void Magican_Bullet::Awake() {
+  // Every swing cuts down the bolts it passes through; one listener serves all bolts.
+  static const uint64_t sweep = HitResolution::OnSwingSwept().Add([](const vt::Rect& box) { StopBulletsIn(box); });
+  (void)sweep;
   m_moveComponent = gameObject().GetComponent<MoveComponent>();
   m_renderComponent = gameObject().GetComponent<RenderComponent>();
   if (m_moveComponent) m_moveComponent->Init(gameObject().GetComponent<vt::Rigidbody2D>(), &transform());

@@ -4,6 +4,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
@@ -13,8 +14,6 @@
 #include "game/GameFlow/CameraMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/GameFlow/NoviceGuideMgr.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
-#include "game/GameFlow/TimeMgr.h"
 #include "game/Player/Knight_Girls_States.h"
 #include "game/UI/GamePanel.h"
 #include "game/UI/UIManager.h"
@@ -23,7 +22,6 @@ namespace {
 using Phase = NoviceGuideMgr::E_NoviceGuidePhase;
 bool Tutorial(Phase p) { return NoviceGuideMgr::Instance()->InPhase(p); }
 bool Guiding() { return NoviceGuideMgr::Instance()->IsNoviceGuiding(); }
-void Haptic(vt::HapticPreset p) { vt::Haptics::PlayPreset(p); }
 }  // namespace
 
 const std::set<E_CharacterState>& Knight_Girls::CharacterDontEnterHurtStateHs() const {
@@ -112,25 +110,25 @@ void Knight_Girls::TintShadow(vt::Color to) {
                      .OnKill(snap);
 }
 
-void Knight_Girls::FlashWithFocus(const ChromaticAberrationEffectArgs* args) {
-  PostProcessEffectMgr* pp = PostProcessEffectMgr::Instance();
-  pp->SetDepthOfFieldActive(true);
-  pp->OpenChromaticAberrationEffect(args, [] { PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false); });
+void Knight_Girls::BossFell(bool focus) {
+  PlayFeedback(Feedback().BulletTime(BulletTimeFor(E_FeedbackSlot::BossKill)).Flash(AberrationFor(E_FeedbackSlot::BossKill), focus));
+  if (const BulletTimeArgs* b = BulletTimeFor(E_FeedbackSlot::BossKill)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
 }
 
 bool Knight_Girls::Hurt(bool& isDead, float damage, bool isShieldSuc) {
   const bool counted = KnightCharacterBase::Hurt(isDead, damage, isShieldSuc);
   if (counted) {
-    CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(1));
-    TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(1));
-    PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(true);
+    // The screen reddens now and clears when the flash is over.
     TintShadow(s_seriousHurtScreenColor);
     vt::ObjectRef<Knight_Girls> self(this);
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(AberrationAt(1), [self] {
-      PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
-      if (Knight_Girls* k = self.Get()) k->TintShadow({0, 0, 0, 1});
-    });
-    Haptic(vt::HapticPreset::RigidImpact);
+    PlayFeedback(Feedback()
+                     .Shake(ShakeFor(E_FeedbackSlot::Hurt))
+                     .BulletTime(BulletTimeFor(E_FeedbackSlot::Hurt))
+                     .Flash(AberrationFor(E_FeedbackSlot::Hurt), true)
+                     .AfterFlash([self] {
+                       if (Knight_Girls* k = self.Get()) k->TintShadow({0, 0, 0, 1});
+                     })
+                     .Haptic(vt::HapticPreset::RigidImpact));
   }
   if (damage > 0 && Guiding()) AddCurHp(damage);  // the tutorial costs no health
   return counted;
@@ -148,18 +146,18 @@ bool Knight_Girls::Dead() {
   if (Guiding()) return false;
   if (!KnightCharacterBase::Dead()) return false;
   UIManager::Instance()->HidePanel<GamePanel>();
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(2));
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(2));
-  FlashWithFocus(AberrationAt(2));
-  if (const BulletTimeArgs* b = BulletTimeAt(2)) OnMaskEffectEvent(2 * b->bulletTimeEndDuration, true);
-  Haptic(vt::HapticPreset::Warning);
+  PlayFeedback(Feedback()
+                   .Shake(ShakeFor(E_FeedbackSlot::Death))
+                   .BulletTime(BulletTimeFor(E_FeedbackSlot::Death))
+                   .Flash(AberrationFor(E_FeedbackSlot::Death), true)
+                   .Haptic(vt::HapticPreset::Warning));
+  if (const BulletTimeArgs* b = BulletTimeFor(E_FeedbackSlot::Death)) OnMaskEffectEvent(2 * b->bulletTimeEndDuration, true);
   return true;
 }
 
 void Knight_Girls::ShieldSuc() {
   KnightCharacterBase::ShieldSuc();
-  CreateParticleEffect(EffectAt(3), GetParryAndShieldSucShieldPos());
-  Haptic(vt::HapticPreset::LightImpact);
+  PlayFeedback(Feedback().Spark(EffectAt(3), GetParryAndShieldSucShieldPos()).Haptic(vt::HapticPreset::LightImpact));
   if (Tutorial(Phase::Shield)) NoviceGuideMgr::Instance()->OnShield();
   if (EventLog::Enabled()) EventLog::Record("block", {{"who", gameObject().name()}});
 }
@@ -179,33 +177,27 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
   OnParryEvent(vt::Vec3(shieldPos, 0));
   if (isDead)
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(attacker)) {
-      if (IsBoss(e->EnemyType())) {
-        TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(4));
-        FlashWithFocus(AberrationAt(4));
-        if (const BulletTimeArgs* b = BulletTimeAt(4)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
-      }
+      if (IsBoss(e->EnemyType())) BossFell(true);
       GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
       AddPowerByEnemyType(e->EnemyType());
     }
   if (CurrentStateId() != E_CharacterState::SHIELD) m_fsm->ChangeState(E_CharacterState::SHIELD);
   if (auto* shield = dynamic_cast<Knight_Girls_ShieldState*>(m_fsm->GetTargetStateById(E_CharacterState::SHIELD))) shield->ParrySuc();
-  if (const ShieldData* s = ShieldAt(0)) {
-    CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), &s->parryCameraShakeData);
-    CloseUp();
-    TimeMgr::Instance()->OpenBulletTime(&s->parryBulletTimeData);
-    FlashWithFocus(&s->parryChromaticAberrationEffectData);
-  }
-  CreateShadow(ShadowAt(2), 1.5f);
-  CreateParticleEffect(EffectAt(2), shieldPos);
-  if (m_audioComponent) {
-    m_audioComponent->PlaySound("shieldparry", 1);
-    m_audioComponent->PlaySound("stun", 1);
-  }
+  Feedback parry;
+  if (const ShieldData* s = ShieldAt(0))
+    parry.Shake(&s->parryCameraShakeData)
+        .CloseUp()
+        .BulletTime(&s->parryBulletTimeData)
+        .Flash(&s->parryChromaticAberrationEffectData, true);
+  PlayFeedback(parry.AfterImage(ShadowAt(2), 1.5f)
+                   .Spark(EffectAt(2), shieldPos)
+                   .Sound("shieldparry")
+                   .Sound("stun")
+                   .Haptic(vt::HapticPreset::RigidImpact));
   GameManager::Instance()->ParrySuc();
   GameManager::Instance()->OnParrySuc(vt::Vec3(shieldPos, 0));
   AddCurPower(c_parrySucAddPower);
   ResetPowerReduceTimer();
-  Haptic(vt::HapticPreset::RigidImpact);
   if (Tutorial(Phase::Parry)) NoviceGuideMgr::Instance()->OnParrySuc();
   if (Tutorial(Phase::Shield)) NoviceGuideMgr::Instance()->OnShield();
   if (EventLog::Enabled()) EventLog::Record("parry", {{"who", gameObject().name()}, {"attacker", attacker ? attacker->gameObject().name() : ""}});
@@ -215,17 +207,18 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
   KnightCharacterBase::HoldParrySuc(pos);
   const vt::Vec2 p = pos + vt::Vec2{FacingDir() > 0 ? 0.5f : -0.5f, 0.5f};
   OnParryEvent(vt::Vec3(p, 0));
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(3));
-  CloseUp();
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(3));
-  FlashWithFocus(AberrationAt(3));
-  CreateShadow(ShadowAt(2), 1.5f);
-  CreateParticleEffect(EffectAt(1), p);
-  if (m_audioComponent) m_audioComponent->PlaySound("holdparry", 1);
+  PlayFeedback(Feedback()
+                   .Shake(ShakeFor(E_FeedbackSlot::Clash))
+                   .CloseUp()
+                   .BulletTime(BulletTimeFor(E_FeedbackSlot::Clash))
+                   .Flash(AberrationFor(E_FeedbackSlot::Clash), true)
+                   .AfterImage(ShadowAt(2), 1.5f)
+                   .Spark(EffectAt(1), p)
+                   .Sound("holdparry")
+                   .Haptic(vt::HapticPreset::RigidImpact));
   GameManager::Instance()->HoldParrySuc();
   GameManager::Instance()->OnHoldParrySuc(vt::Vec3(p, 0));
   AddCurPower(c_holdParrySucAddPower);
-  Haptic(vt::HapticPreset::RigidImpact);
   if (Tutorial(Phase::HoldParry)) NoviceGuideMgr::Instance()->OnHoldParrySuc();
   if (Tutorial(Phase::Attack)) NoviceGuideMgr::Instance()->OnAttack();
   return p;
@@ -234,14 +227,15 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
 void Knight_Girls::PerfectDashSuc() {
   if (CurrentStateId() != E_CharacterState::DASH) return;
   if (auto* dash = dynamic_cast<Knight_Girls_Dash*>(m_fsm->CurrentState())) dash->PerfectDash();
-  CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(4));
-  CloseUp();
-  TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(5));
-  FlashWithFocus(AberrationAt(5));
+  PlayFeedback(Feedback()
+                   .Shake(ShakeFor(E_FeedbackSlot::PerfectDash))
+                   .CloseUp()
+                   .BulletTime(BulletTimeFor(E_FeedbackSlot::PerfectDash))
+                   .Flash(AberrationFor(E_FeedbackSlot::PerfectDash), true)
+                   .Haptic(vt::HapticPreset::RigidImpact));
   AddCurPower(c_perfectDashSucAddPower);
   GameManager::Instance()->PrefectDashSuc();
   GameManager::Instance()->OnPerfectDashSuc(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));
-  Haptic(vt::HapticPreset::RigidImpact);
 }
 
 void Knight_Girls::CreateBeParryedShadow() { CreateShadow(ShadowAt(3), 1.2f); }

@@ -21,6 +21,13 @@ class Knight_Girls : public KnightCharacterBase {
   static constexpr float c_durationScreenColor = 0.35f;
   static constexpr int c_easeScreenColor = 1;
   static constexpr vt::Vec3 s_battleTweenCameraFollowTargetOffset{0, -1.5f, 0};
+  // The moments whose shake, and whose bullet time and aberration, the knight plays: its record
+  // must name each of them.
+  static constexpr FeedbackSlots c_shakeSlots = FeedbackSlots::Of(
+      {E_FeedbackSlot::Dash, E_FeedbackSlot::Hurt, E_FeedbackSlot::Death, E_FeedbackSlot::Clash, E_FeedbackSlot::PerfectDash});
+  static constexpr FeedbackSlots c_flashSlots =
+      FeedbackSlots::Of({E_FeedbackSlot::Dash, E_FeedbackSlot::Hurt, E_FeedbackSlot::Death, E_FeedbackSlot::Clash,
+                         E_FeedbackSlot::BossKill, E_FeedbackSlot::PerfectDash});
 
   float MinNotHurtTriggerDamage() const override { return 3.9f; }
   float NotHurtDuration() const override { return 1.2f; }
@@ -47,14 +54,18 @@ class Knight_Girls : public KnightCharacterBase {
   vt::Rect GetCurAttackDataRect() const override;
   void OnDestroy() override;
 
+  // If the follow point rests, lower it, then the battle zoom forward; the point rests again
+  // when the zoom is done.
+  void CloseUp() override;
+  // A boss fell to the knight: the boss bullet time and flash (with depth of field when `focus`),
+  // and the mask for as long as time takes to come back.
+  void BossFell(bool focus);
+
   vt::Transform* CameraTarget() const;
   bool IsBlinking() const;
 
  private:
   void TintShadow(vt::Color to);
-  // Depth of field for the length of an aberration flash.
-  void FlashWithFocus(const ChromaticAberrationEffectArgs* args);
-  void CloseUp();
 
   vt::TweenHandle m_seriousTween;
   vt::TweenHandle m_shadowTint;

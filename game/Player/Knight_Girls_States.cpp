@@ -7,26 +7,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider2D.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/platform/Haptics.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CollisionCheckComponent.h"
+#include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
-#include "game/Enemies/Magican_Bullet.h"
-#include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
 #include "game/Foundation/PoolMgr.h"
 #include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/GameFlow/GameStateMgr.h"
 #include "game/GameFlow/InputMgr.h"
 #include "game/GameFlow/NoviceGuideMgr.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
-#include "game/GameFlow/TimeMgr.h"
 #include "game/Player/Knight_Girls.h"
 
 namespace {
@@ -209,15 +203,9 @@ int Knight_Girls_AttackState::AttackMaxCount() const {
   return d ? static_cast<int>(d->attackDataList.size()) : 0;
 }
 
-vt::Rect Knight_Girls_AttackState::AttackRect(const AttackData& a, vt::Vec2 pos, int facing) {
-  const vt::Vec2 c = a.attackRect.center();
-  const float w = a.attackRect.width, h = a.attackRect.height;
-  return {pos.x + c.x * static_cast<float>(facing) - w / 2, pos.y + c.y - h / 2, w, h};
-}
-
 vt::Rect Knight_Girls_AttackState::GetCurAttackDataRect() const {
   const AttackData* a = m_Owner->AttackAt(static_cast<size_t>(m_curAttackIndex));
-  return a ? AttackRect(*a, m_Owner->Position(), m_Owner->FacingDir()) : vt::Rect{0, 0, 0, 0};
+  return a ? HitResolution::AttackRect(*a, m_Owner->Position(), m_Owner->FacingDir()) : vt::Rect{0, 0, 0, 0};
 }
 
 void Knight_Girls_AttackState::PlayAnim(const std::string& name) {
@@ -273,127 +261,34 @@ void Knight_Girls_AttackState::AnimationTriggerAction(const std::string& arg) {
   }
 }
 
-void Knight_Girls_AttackState::AttackLogic(Resolution& r) {
-  Knight_Girls* k = Knight();
-  const vt::Rect box = AttackRect(r.attack, k->Position(), k->FacingDir());
-  Magican_Bullet::StopBulletsIn(box);  // the sword cuts down the bolts it passes through
-  vt::Collider2D* found[c_maxTargets];
-  const int n = vt::Physics2D::OverlapBox(box.center(), box.size(), 0, found, c_maxTargets,
-                                          vt::Layers::GetMask({c_attackLayerMaskName}));
-  r.targets.clear();
-  for (int i = 0; i < n; ++i) {
-    vt::GameObject* owner = found[i]->gameObject().parent();
-    if (!owner) continue;
-    auto* c = owner->GetComponent<CharacterBase>();
-    if (c && k->IsEnemyGroup(c) && c != k && !c->FullyNoHurtFlg()) {
-      if (std::none_of(r.targets.begin(), r.targets.end(), [c](const auto& t) { return t.Get() == c; })) r.targets.emplace_back(c);
-    }
-  }
-}
-
-void Knight_Girls_AttackState::ObservePass(Resolution& r) {
-  Knight_Girls* k = Knight();
-  for (auto& ref : r.targets) {
-    CharacterBase* t = ref.Get();
-    if (!t || r.perfectDashOtherHs.count(t)) continue;
-    const ShieldData* arc = nullptr;
-    bool parried = false;
-    if (t->IsShieldSuc(arc, parried, &k->gameObject(), r.attack.isCantBeParry)) {
-      r.checkCharacterDic[t] = {arc, true, parried};
-    } else {
-      r.checkCharacterDic.try_emplace(t, Outcome{});
-      if (t->CurCharacterActionState == E_CharacterActionState::Dash) {
-        r.checkCharacterDic.erase(t);
-        r.perfectDashOtherHs.insert(t);
-        t->PerfectDashSuc();
-        if (EventLog::Enabled()) EventLog::Record("perfectDash", {{"who", t->gameObject().name()}});
-      }
-    }
-    if (k->AttackTriggerFlg && t->AttackTriggerFlg && t->FacingDir() == -k->FacingDir() && !r.holdSucOtherHs.count(t) &&
-        !r.perfectDashOtherHs.count(t) && !t->HoldParrySucFlg()) {
-      vt::Rect overlap;
-      if (ExtendUtil::OverlapsAndGetOverLayArea(AttackRect(r.attack, k->Position(), k->FacingDir()), t->GetCurAttackDataRect(), overlap)) {
-        vt::Vec2 p = k->HoldParrySuc(overlap.center());
-        t->HoldParrySuc(p);
-        r.holdSucOtherHs.insert(t);
-        if (EventLog::Enabled()) EventLog::Record("clash", {{"attacker", k->gameObject().name()}, {"target", t->gameObject().name()}});
-      }
-    }
-  }
-}
-
-void Knight_Girls_AttackState::CreateAttackEffect(const Resolution& r, CharacterBase* other) {
+void Knight_Girls_AttackState::CreateAttackEffect(const AttackData& attack, CharacterBase& other) {
   Knight_Girls* k = Knight();
   vt::Rect overlap;
-  if (!ExtendUtil::OverlapsAndGetOverLayArea(AttackRect(r.attack, k->Position(), k->FacingDir()), other->GetDamageRect(), overlap)) return;
+  if (!ExtendUtil::OverlapsAndGetOverLayArea(HitResolution::AttackRect(attack, k->Position(), k->FacingDir()), other.GetDamageRect(),
+                                             overlap))
+    return;
   const EffectArgs* fx = k->EffectAt(0);
   if (!fx) return;
   const vt::Vec2 c = overlap.center();
   k->CreateParticleEffect(fx, {c.x + fx->offst.x * static_cast<float>(k->FacingDir()), c.y + fx->offst.y});
 }
 
-void Knight_Girls_AttackState::Resolve(Resolution& r) {
+void Knight_Girls_AttackState::GuardMet(CharacterBase& target) {
   Knight_Girls* k = Knight();
-  const int f = k->FacingDir();
-  bool landed = false, bossFell = false;
-  for (auto& ref : r.targets) {
-    CharacterBase* t = ref.Get();
-    // Gone, clashed, protected by a clash, or already dead: nothing lands on it.
-    if (!t || r.holdSucOtherHs.count(t) || t->HoldParrySucFlg() || t->IsDead()) continue;
-    auto it = r.checkCharacterDic.find(t);
-    if (it == r.checkCharacterDic.end()) continue;
-    const Outcome o = it->second;
-    landed = true;
-    if (o.parried && o.arc && !k->RunTimeBasicData.cantBeParryed) {
-      auto [hurt, dead] = k->BeParryed(o.arc->parryKnockBackAngle, o.arc->parryKnockBackStrength, -f, o.arc->parryKnockBackDuration,
-                                       t->RunTimeBasicData.attack, o.arc->parryAttackRatio, o.arc->parryPoise, t);
-      t->ParrySuc(hurt, dead, k);
-      k->CreateParticleEffect(k->EffectAt(3), t->GetParryAndShieldSucShieldPos());
-    } else if (o.shielded && o.arc) {
-      k->KnockBack(o.arc->shieldKnockBackAngle, o.arc->shieldKnockBackStrength, -f, o.arc->shieldKnockBackDuration);
-      k->CreateParticleEffect(k->EffectAt(3), t->GetParryAndShieldSucShieldPos());
+  k->CreateParticleEffect(k->EffectAt(3), target.GetParryAndShieldSucShieldPos());
+}
+
+void Knight_Girls_AttackState::Landed(const AttackData& attack, const HitResolution::Landing& l) {
+  Knight_Girls* k = Knight();
+  if (l.counted && !l.outcome.shielded && !l.outcome.parried) {
+    CreateAttackEffect(attack, *l.target);
+    if (AudioComponent* a = k->GetAudioComponent()) a->PlaySound("enemy_damage", 1);
+  }
+  if (l.dead)
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(l.target)) {
+      GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
+      k->AddPowerByEnemyType(e->EnemyType());
     }
-    const float kAbs = !o.arc ? 0 : (o.parried ? o.arc->parrySucKnockBackAbsorption : o.shielded ? o.arc->knockBackAbsorption : 0);
-    t->KnockBack(r.attack.knockBackAngle, (1 - kAbs) * r.attack.knockBackStrength, f, r.attack.knockBackDuration);
-    const float atk = k->RunTimeBasicData.attack * (1 + r.attack.attackRatio / 100);
-    const float raw = BasicData::GetDamageValue(atk, t->RunTimeBasicData.def);
-    const float dAbs = !o.arc ? 0 : (o.parried ? o.arc->parrySucDamageAbsorption : o.shielded ? o.arc->damageAbsorption : 0);
-    bool dead = false;
-    const bool counted = t->Hurt(dead, (1 - dAbs) * raw, o.shielded);
-    const float pAbs = !o.arc ? 0 : (o.parried ? o.arc->parrySucPoiseDamageAbsorption : o.shielded ? o.arc->poiseDamageAbsorption : 0);
-    t->ReducePoise((1 - pAbs) * r.attack.attackPoise);
-    if (EventLog::Enabled())
-      EventLog::Record("hit", {{"attacker", k->gameObject().name()}, {"target", t->gameObject().name()}, {"step", r.index},
-                               {"blocked", o.shielded && !o.parried}, {"parried", o.parried}, {"counted", counted}, {"dead", dead}});
-    if (counted) {
-      t->BeAttackOver();
-      if (!o.shielded && !o.parried) {
-        CreateAttackEffect(r, t);
-        if (AudioComponent* a = k->GetAudioComponent()) a->PlaySound("enemy_damage", 1);
-      }
-    }
-    if (dead)
-      if (auto* e = dynamic_cast<EnemyCharacterBase*>(t)) {
-        GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
-        k->AddPowerByEnemyType(e->EnemyType());
-        if (IsBoss(e->EnemyType())) bossFell = true;
-      }
-  }
-  if (bossFell) {
-    TimeMgr::Instance()->OpenBulletTime(k->BulletTimeAt(4));
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(k->AberrationAt(4));
-    if (const BulletTimeArgs* b = k->BulletTimeAt(4)) k->OnMaskEffectEvent(b->bulletTimeEndDuration, false);
-  }
-  if (landed) {
-    TimeMgr::Instance()->OpenBulletTime(&r.attack.bulletTimeArgs);
-    PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(&r.attack.chromaticAberrationEffectArgs);
-    CameraMgr::Instance()->CameraShakeFromProfile(k->ImpulseSource(), &r.attack.shakeData);
-    if (const ShadowArgs* s = k->ShadowAt(1))
-      if (Shadow* sh = PoolMgr::Instance()->GetShadow())
-        sh->Init(*s, k->GetRenderComponent()->Render(), k->transform().position(), f);
-    k->ResetPowerReduceTimer();
-    if (Tutorial(Phase::Attack)) NoviceGuideMgr::Instance()->OnAttack();
-  }
 }
 
 vt::Routine Knight_Girls_AttackState::AttackLogicRoutine(int index) {
@@ -401,18 +296,22 @@ vt::Routine Knight_Girls_AttackState::AttackLogicRoutine(int index) {
   if (AudioComponent* a = k->GetAudioComponent()) a->PlaySound("sword_" + std::to_string(index), 1);
   const AttackData* data = k->AttackAt(static_cast<size_t>(index));
   if (!data) co_return;
-  Resolution r;
-  r.attack = *data;
-  r.index = index;
-  AttackLogic(r);
-  if (r.targets.empty()) co_return;
-  ObservePass(r);
-  for (int pass = 1; pass < 3; ++pass) {
-    co_await vt::WaitFixedSteps(1);
-    ObservePass(r);
-  }
-  co_await vt::WaitFixedSteps(1);
-  Resolve(r);
+  HitResolution hit(*k, *data, index, this);
+  vt::Routine run = hit.Run(vt::Layers::GetMask({c_attackLayerMaskName}));
+  co_await run;
+  const auto landings = hit.Landings();
+  if (landings.empty()) co_return;  // a miss: the sound only
+  const bool bossFell = std::any_of(landings.begin(), landings.end(), [](const HitResolution::Landing& l) {
+    auto* e = l.dead ? dynamic_cast<const EnemyCharacterBase*>(l.target) : nullptr;
+    return e && IsBoss(e->EnemyType());
+  });
+  if (bossFell) k->BossFell(false);
+  // The swing's hit-stop starts before its shake.
+  const AttackData& a = hit.Attack();
+  k->PlayFeedback(Feedback().BulletTime(&a.bulletTimeArgs).Flash(&a.chromaticAberrationEffectArgs));
+  k->PlayFeedback(Feedback().Shake(&a.shakeData).AfterImage(k->ShadowAt(1), 1));
+  k->ResetPowerReduceTimer();
+  if (Tutorial(Phase::Attack)) NoviceGuideMgr::Instance()->OnAttack();
 }
 
 // ---- shield --------------------------------------------------------------------------------------
@@ -556,10 +455,11 @@ void Knight_Girls_Dash::OnEnter() {
   m_Owner->PerfectDashSucFlg = true;
   m_Owner->StopCoroutine(m_dashPrefectTimer);
   m_dashPrefectTimer = m_Owner->StartCoroutine(Untargetable());
-  CameraMgr::Instance()->CameraShakeFromProfile(m_Owner->ImpulseSource(), m_Owner->ShakeAt(0));
-  TimeMgr::Instance()->OpenBulletTime(m_Owner->BulletTimeAt(0));
-  PostProcessEffectMgr::Instance()->OpenChromaticAberrationEffect(m_Owner->AberrationAt(0));
-  if (m_audioComponent) m_audioComponent->PlaySound("player_dash", 1);
+  m_Owner->PlayFeedback(Feedback()
+                            .Shake(m_Owner->ShakeFor(E_FeedbackSlot::Dash))
+                            .BulletTime(m_Owner->BulletTimeFor(E_FeedbackSlot::Dash))
+                            .Flash(m_Owner->AberrationFor(E_FeedbackSlot::Dash))
+                            .Sound("player_dash"));
   if (Tutorial(Phase::Dash)) NoviceGuideMgr::Instance()->OnDash();
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 // Every state of the knight. Transitions are registered in the constructors, in table order.
-#include <map>
-#include <memory>
-#include <set>
-#include <vector>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/Character/CharacterStateBase.h"
+#include "game/Character/HitResolution.h"
 
 class Knight_Girls;
 
@@ -75,7 +73,7 @@ class Knight_Girls_LandState : public CharacterGroundedStateBase {
 
 // ---- the sword combo ----
 
-class Knight_Girls_AttackState : public CharacterStateBase {
+class Knight_Girls_AttackState : public CharacterStateBase, private HitResolution::Side {
  public:
   static constexpr const char* c_attackActionTriggerName = "AttackActionTrigger";
   static constexpr const char* c_attackStartMoveTriggerName = "AttackMoveStartTrigger";
@@ -83,7 +81,6 @@ class Knight_Girls_AttackState : public CharacterStateBase {
   static constexpr float c_continueAttackTime = 0.4f;
   static constexpr const char* c_attackLayerMaskName = "Damageable";
   static constexpr int c_clashWindowSteps = 6;
-  static constexpr int c_maxTargets = 20;
 
   Knight_Girls_AttackState(FSM<E_CharacterState>* fsm, CharacterBase* owner);
   void OnEnter() override;
@@ -95,33 +92,17 @@ class Knight_Girls_AttackState : public CharacterStateBase {
   int AttackMaxCount() const;
   int CurAttackIndex() const { return m_curAttackIndex; }
   vt::Rect GetCurAttackDataRect() const;
-  // The world rectangle of step `attack` for a knight at `pos` facing `facing`.
-  static vt::Rect AttackRect(const AttackData& attack, vt::Vec2 pos, int facing);
 
  private:
-  // What one swing's resolution owns: its attack entry, step index and sets, so a resolution still
-  // running when the next swing starts is never cleared or redirected.
-  struct Outcome {
-    const ShieldData* arc = nullptr;
-    bool shielded = false;
-    bool parried = false;
-  };
-  struct Resolution {
-    AttackData attack;
-    int index = 0;
-    std::vector<vt::ObjectRef<CharacterBase>> targets;
-    std::set<CharacterBase*> holdSucOtherHs;
-    std::set<CharacterBase*> perfectDashOtherHs;
-    std::map<CharacterBase*, Outcome> checkCharacterDic;
-  };
+  // The sword's own part of each landing: sparks, the flesh sound, kills scored.
+  void GuardMet(CharacterBase& target) override;
+  void Landed(const AttackData& attack, const HitResolution::Landing& landing) override;
+  // The spark where the swing's box meets the target's hurt box; none without an overlap.
+  void CreateAttackEffect(const AttackData& attack, CharacterBase& other);
 
   vt::Routine AttackLogicRoutine(int index);
   vt::Routine ContinueTimer();
   vt::Routine ClashWindow();
-  void AttackLogic(Resolution& r);
-  void ObservePass(Resolution& r);
-  void Resolve(Resolution& r);
-  void CreateAttackEffect(const Resolution& r, CharacterBase* other);
   Knight_Girls* Knight() const;
 
   int m_curAttackIndex = 0;

@@ -1,37 +1,52 @@
-// The knight as a defender: guard arcs facing both ways, the parry window given by the shield
-// clip's events, perfect dash before and after the switch to untargetable, hurt protection and a
-// poise break. A small test attacker resolves blows with the same public rules enemies use.
+// The knight as a defender against the game's own hit resolution: guard arcs facing both ways,
+// the parry window given by the shield clip's events, perfect dash before and after the switch to
+// untargetable, hurt protection and a poise break; then the resolution's three looks one physics
+// step apart, and the landings it leaves out. The scarecrow swings a test blow.
 #include "KnightFixture.h"
 
+#include "engine/core/Layers.h"
+#include "game/Character/HitResolution.h"
 #include "game/Character/MoveComponent.h"
 
 namespace {
 enum class Outcome { Skipped, Hurt, Blocked, Parried, PerfectDash, Ignored };
 
-// One enemy blow of `attack` with `poise` damage from `attacker` onto the knight.
-Outcome Strike(CharacterBase* attacker, Knight_Girls* knight, float attack, float poise = 0) {
-  if (knight->FullyNoHurtFlg()) return Outcome::Skipped;  // never gathered as a target
-  const ShieldData* arc = nullptr;
-  bool parried = false;
-  const bool blocked = knight->IsShieldSuc(arc, parried, &attacker->gameObject(), false);
-  if (!blocked && knight->CurCharacterActionState == E_CharacterActionState::Dash) {
-    knight->PerfectDashSuc();
-    return Outcome::PerfectDash;
-  }
-  if (parried) {
-    auto [hurt, dead] = attacker->BeParryed(arc->parryKnockBackAngle, arc->parryKnockBackStrength, knight->FacingDir(),
-                                            arc->parryKnockBackDuration, knight->RunTimeBasicData.attack,
-                                            arc->parryAttackRatio, arc->parryPoise, knight);
-    knight->ParrySuc(hurt, dead, attacker);
-    return Outcome::Parried;
-  }
-  const float raw = BasicData::GetDamageValue(attack, knight->RunTimeBasicData.def);
-  bool dead = false;
-  const bool counted = knight->Hurt(dead, raw * (blocked ? 1 - arc->damageAbsorption : 1), blocked);
-  knight->ReducePoise(poise * (blocked ? 1 - arc->poiseDamageAbsorption : 1));
-  if (counted) knight->BeAttackOver();
-  if (blocked) return Outcome::Blocked;
-  return counted ? Outcome::Hurt : Outcome::Ignored;
+const char* ToString(Outcome o) {
+  static const char* names[] = {"Skipped", "Hurt", "Blocked", "Parried", "PerfectDash", "Ignored"};
+  return names[static_cast<int>(o)];
+}
+
+vt::LayerMask Damageable() { return vt::Layers::GetMask({"Damageable"}); }
+
+// A blow of `poise` poise damage and no knockback, reaching 4 units both ways from the
+// attacker's feet.
+AttackData Blow(float poise = 0) {
+  AttackData a;
+  a.attackRect = {-4, 0, 8, 3};
+  a.attackPoise = poise;
+  return a;
+}
+
+// What the resolution made of the knight.
+Outcome Seen(const HitResolution& hit, const Knight_Girls* knight) {
+  if (hit.TargetCount() == 0) return Outcome::Skipped;
+  if (hit.DashedThrough(knight)) return Outcome::PerfectDash;
+  if (hit.Landings().empty()) return Outcome::Skipped;
+  const HitResolution::Landing& l = hit.Landings().front();
+  if (l.outcome.parried) return Outcome::Parried;
+  if (l.outcome.shielded) return Outcome::Blocked;
+  return l.counted ? Outcome::Hurt : Outcome::Ignored;
+}
+
+// One blow of `attack` from the scarecrow, resolved at once: one look, then the landing (the
+// steps a swing takes one physics step apart).
+Outcome Strike(TestScarecrow* attacker, Knight_Girls* knight, float attack, float poise = 0) {
+  attacker->RunTimeBasicData.attack = attack;
+  HitResolution hit(*attacker, Blow(poise), 0);
+  if (!hit.FindTargets(Damageable())) return Outcome::Skipped;  // untargetable: never gathered
+  hit.Observe();
+  hit.Land();
+  return Seen(hit, knight);
 }
 }  // namespace
 
@@ -69,6 +84,7 @@ TEST_F(KnightFixture, ParryOnlyInsideTheShieldClipsWindow) {
     Frames(40);
     knight->ResetTempProtectFromHurtTimer();
     scarecrow->ResetCharacter();
+    scarecrow->transform().SetPosition({scarecrowX, scarecrow->Position().y, 0});  // back from the counter's push
     Do("press", "shield");
     Frames(k);
     seen.emplace_back(k, Strike(scarecrow, knight, 20));
@@ -87,10 +103,10 @@ TEST_F(KnightFixture, ParryOnlyInsideTheShieldClipsWindow) {
   EXPECT_LE(last, 16);
   for (auto& [k, o] : seen) {
     if (k >= first && k <= last) {
-      EXPECT_EQ(o, Outcome::Parried) << k;
+      EXPECT_EQ(o, Outcome::Parried) << k << " " << ToString(o);
     }
     if (k > last) {
-      EXPECT_EQ(o, Outcome::Blocked) << k;  // too late: blocked, not parried
+      EXPECT_EQ(o, Outcome::Blocked) << k << " " << ToString(o);  // too late: blocked, not parried
     }
   }
 }
@@ -104,6 +120,7 @@ TEST_F(KnightFixture, ParryMakesTheKnightBashAndTheAttackerTakesTheCounter) {
   EXPECT_EQ(shield->ShieldPhase(), Knight_Girls_ShieldState::E_ShieldPhase::Bash);
   EXPECT_TRUE(knight->ParrySucFlg);
   EXPECT_LT(scarecrow->CurHP(), hp);
+  EXPECT_TRUE(scarecrow->KnockBackFlg());  // sent back the way it came
   EXPECT_EQ(Strike(scarecrow, knight, 20), Outcome::Parried);  // the bash parries again
   EXPECT_EQ(knight->CurHP(), knight->RunTimeBasicData.maxHp);
 }
@@ -143,6 +160,7 @@ TEST_F(KnightFixture, DeathEndsTheRunOnceAndADyingKnightStaysUntargetable) {
   ASSERT_TRUE(dead);
   EXPECT_EQ(KnightState(), E_CharacterState::DEAD);
   EXPECT_TRUE(knight->FullyNoHurtFlg());  // leaving the stun did not expose it
+  EXPECT_EQ(Strike(scarecrow, knight, 20), Outcome::Skipped);
   Frames(200);
   auto* deadState = StateOf<Knight_Girls_DeadState>(E_CharacterState::DEAD);
   EXPECT_EQ(deadState->EndCalls(), 1);
@@ -151,4 +169,117 @@ TEST_F(KnightFixture, DeathEndsTheRunOnceAndADyingKnightStaysUntargetable) {
   knight->Revive();
   EXPECT_EQ(knight->CurHP(), knight->RunTimeBasicData.maxHp);
   EXPECT_TRUE(knight->HurtProtected());
+}
+
+// The knight's guard at each of the three looks, and what the blow did once it landed: the
+// latest guard wins over an open look, a guard lowered later keeps its block, a dash at any look
+// makes the knight immune for good.
+TEST_F(KnightFixture, TheSwingWatchesThreePhysicsStepsThenLandsOnTheFourth) {
+  using A = E_CharacterActionState;
+  struct Case {
+    const char* name;
+    A looks[3];
+    Outcome want;
+  } cases[] = {
+      {"open throughout", {A::Normal, A::Normal, A::Normal}, Outcome::Hurt},
+      {"guard raised at the second look", {A::Normal, A::Shield, A::Normal}, Outcome::Blocked},
+      {"guard raised at the last look", {A::Normal, A::Normal, A::Shield}, Outcome::Blocked},
+      {"guard lowered after the first look", {A::Shield, A::Normal, A::Normal}, Outcome::Blocked},
+      {"parry after a block", {A::Shield, A::Normal, A::Parry}, Outcome::Parried},
+      {"dash after a block", {A::Shield, A::Dash, A::Shield}, Outcome::PerfectDash},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    scarecrow->RunTimeBasicData.attack = 20;
+    // A frame of exactly one physics step, so each frame is one look (nothing here slows time
+    // before the landing).
+    const float step = vt::Time::fixedDeltaTime();
+    HitResolution hit(*scarecrow, Blow(), 0);
+    knight->CurCharacterActionState = c.looks[0];
+    scarecrow->StartCoroutine(hit.Run(Damageable()));  // the first look at once
+    for (int look = 1; look < 3; ++look) {
+      knight->CurCharacterActionState = c.looks[look];
+      game->RunFrame(step);
+      EXPECT_FALSE(hit.Done()) << "look " << look;
+    }
+    knight->CurCharacterActionState = A::Normal;
+    EXPECT_EQ(Count("\"kind\":\"hit\""), 0);
+    game->RunFrame(step);
+    ASSERT_TRUE(hit.Done());
+    EXPECT_EQ(Seen(hit, knight), c.want) << ToString(Seen(hit, knight));
+    EXPECT_EQ(Count("\"kind\":\"perfectDash\""), c.want == Outcome::PerfectDash ? 1 : 0);
+    EXPECT_EQ(Count("\"kind\":\"hit\""), c.want == Outcome::PerfectDash ? 0 : 1);
+    if (c.want != Outcome::Hurt) {
+      EXPECT_EQ(knight->CurHP(), knight->RunTimeBasicData.maxHp);
+    }
+  }
+}
+
+// Targets the landing leaves out though they were found and watched, and the guards that turn a
+// parry into a block.
+TEST_F(KnightFixture, TheLandingPassesOverTheDeadAndTheClashProtected) {
+  struct Case {
+    const char* name;
+    std::function<void(Knight_Girls*)> between;  // after the looks, before the landing
+  } cases[] = {
+      {"died since the trigger", [](Knight_Girls* k) { bool dead = false; k->Hurt(dead, 1000, false); }},
+      {"protected by a clash with another swing", [](Knight_Girls* k) { k->HoldParrySuc(k->Position()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    scarecrow->RunTimeBasicData.attack = 20;
+    HitResolution hit(*scarecrow, Blow(30), 0);
+    ASSERT_TRUE(hit.FindTargets(Damageable()));
+    hit.Observe();
+    c.between(knight);
+    EventLog::ClearMemory();
+    const float hp = knight->CurHP(), poise = knight->CurPoise();
+    hit.Land();
+    EXPECT_TRUE(hit.Landings().empty());
+    EXPECT_EQ(Count("\"kind\":\"hit\""), 0);
+    EXPECT_EQ(knight->CurHP(), hp);
+    EXPECT_EQ(knight->CurPoise(), poise);
+  }
+}
+
+TEST_F(KnightFixture, AParryOfABlowOrAnAttackerThatCannotBeParriedSendsNoCounter) {
+  struct Case {
+    const char* name;
+    bool blowCantBeParry, attackerCantBeParryed, onlyAfterTheLook;
+    bool parried;  // what the guard recorded
+  } cases[] = {
+      {"a blow that cannot be parried is blocked", true, false, false, false},
+      {"an attacker that cannot be parried is blocked", false, true, false, false},
+      {"an attacker unparriable by the landing only recoils", false, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Do("press", "shield");
+    Frames(6);
+    ASSERT_EQ(knight->CurCharacterActionState, E_CharacterActionState::Parry);
+    scarecrow->RunTimeBasicData.attack = 20;
+    scarecrow->RunTimeBasicData.cantBeParryed = c.attackerCantBeParryed && !c.onlyAfterTheLook;
+    AttackData blow = Blow(30);
+    blow.isCantBeParry = c.blowCantBeParry;
+    const float scarecrowHp = scarecrow->CurHP(), poise = knight->CurPoise();
+    HitResolution hit(*scarecrow, blow, 0);
+    ASSERT_TRUE(hit.FindTargets(Damageable()));
+    hit.Observe();
+    scarecrow->RunTimeBasicData.cantBeParryed = c.attackerCantBeParryed;
+    hit.Land();
+    ASSERT_EQ(hit.Landings().size(), 1u);
+    EXPECT_TRUE(hit.Landings()[0].outcome.shielded);
+    EXPECT_EQ(hit.Landings()[0].outcome.parried, c.parried);
+    // No counter: the attacker only recoils off the guard, and the knight does not bash.
+    EXPECT_EQ(scarecrow->CurHP(), scarecrowHp);
+    EXPECT_TRUE(scarecrow->KnockBackFlg());
+    EXPECT_FALSE(knight->ParrySucFlg);
+    EXPECT_EQ(Count("\"kind\":\"parry\""), 0);
+    EXPECT_EQ(knight->CurHP(), knight->RunTimeBasicData.maxHp);
+    // A recorded parry keeps the parry's absorption (all of the poise); a block takes 60 %.
+    EXPECT_NEAR(poise - knight->CurPoise(), c.parried ? 0 : 30 * (1 - 0.6f), 1e-3);
+  }
 }
