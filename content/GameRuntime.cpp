@@ -10,10 +10,10 @@
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
-#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/AppLoop.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -31,7 +31,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/tween/Tweens.h"
 #include "engine/anim/Animator.h"
 #include "game/Character/CharacterBase.h"
@@ -142,16 +141,8 @@ bool GameRuntime::Start(std::string& error) {
   vt::SetCurrentTweens(m_tweens.get());
   m_scene = std::make_unique<vt::Scene>();
   m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
-  auto& hooks = m_loop->Hooks();
-  vt::Scene* scene = m_scene.get();
-  scene->GetSystem<vt::PhysicsWorld2D>().BindHooks(hooks);
-  vt::TweenManager* tweens = m_tweens.get();
-  hooks.tweens = [tweens](float s, float u) { tweens->Update(s, u); };
-  hooks.animators = [scene](float s, float u) {
-    scene->GetSystem<vt::AnimatorSystem>().Tick(s, u);
-    scene->GetSystem<vt::RenderSystem>().Simulate(s, u);  // sparks age and recycle headless too
-  };
-  hooks.events = [this] { WriteControls(); };
+  vt::InstallStandardSystems(*m_loop, m_tweens.get());
+  m_loop->Hooks().events = [this] { WriteControls(); };
 
   if (m_options.loadArt) {  // before the scene: templates look their sprites up when built
     std::vector<std::string> errors;
