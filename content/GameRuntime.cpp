@@ -26,6 +26,7 @@
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
 #include "game/UI/GamePanel.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -371,7 +372,8 @@ void GameRuntime::Draw(int width, int height) {
 }
 
 int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::vector<vt::ScreenshotRequest>& shots,
-                                 const std::function<void(int64_t)>& beforeFrame) {
+                                 const std::function<void(int64_t)>& beforeFrame,
+                                 const std::function<bool(int64_t)>& afterFrame) {
   vt::AppLoopOptions opts;
   opts.maxFrames = maxFrames;
   opts.fixedDt = fixedDt;
@@ -389,13 +391,19 @@ int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::ve
         }
     }
   };
-  cb.onDraw = [this](int w, int h) {
+  cb.onDraw = [this, &afterFrame](int w, int h) {
     Draw(w, h);
     ++m_frames;
+    if (afterFrame && !afterFrame(m_frames)) vt::Application::Quit();
   };
   cb.onScreenshot = [this](int64_t, const std::string& file) {
-    if (!m_renderer->SaveScreenshot(file)) vt::Log::Errorf("screenshot {} could not be written", file);
-    else vt::Log::Messagef("screenshot written: {}", file);
+    if (m_renderer->SaveScreenshot(file)) {
+      vt::Log::Messagef("screenshot written: {}", file);
+      return;
+    }
+    vt::Log::Errorf("screenshot {} could not be written", file);
+    m_screenshotFailed = true;
+    vt::Application::Quit();
   };
   return vt::RunWindowed(*m_window, *m_loop, cb, opts);
 }
