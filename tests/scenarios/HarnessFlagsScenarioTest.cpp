@@ -93,7 +93,7 @@ TEST(HarnessFlagsScenario, UsageErrorsNameTheFlagAndWhatItTakesWithOneExitCode) 
       {"--frames 10 --dump-at 11:f", {"--dump-at 11:f", "after 10 frames", "from 0 to 10"}},
       {"--frames 0 --dump-at 0:f", {"--dump-at 0:f", "no frame runs"}},
       {"--screenshot x:f", {"--screenshot", "FRAME:FILE", "'x:f'"}},
-      {"--screenshot 3:f", {"--screenshot", "needs a window"}},
+      {"--screenshot 1:f", {"--screenshot", "needs a window"}},
       {"--log-level loud", {"--log-level", "trace, debug, info, warn, error, off", "'loud'"}},
       {"--log-level", {"--log-level", "got nothing"}},
       {"--input " + (dir / "missing.txt").string(), {"--input", "timeline file", "does not exist"}},
