@@ -36,8 +36,8 @@ struct RuntimeOptions {
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
-  bool loadArt = false;
-  bool bot = false;      // the harness's simple player holds the controls  // the atlases (windowed; headless runs need only the clip tables)
+  bool loadArt = false;  // the atlases (windowed; headless runs need only the clip tables)
+  bool bot = false;      // the harness's simple player holds the controls
 };
 
 class GameRuntime {
