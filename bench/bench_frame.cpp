@@ -14,8 +14,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/tween/TweenManager.h"
 
 namespace {
@@ -49,8 +49,7 @@ struct World {
 
   explicit World(int objects) {
     vt::Time::Reset();
-    scene.GetSystem<vt::PhysicsWorld2D>().BindHooks(loop.Hooks());
-    loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
+    vt::InstallStandardSystems(loop, &tweens);
     vt::GameObject* ground = scene.CreateGameObject("ground");
     ground->transform().SetPosition({0, -1, 0});
     ground->AddComponent<vt::BoxCollider2D>()->SetSize({400, 1});

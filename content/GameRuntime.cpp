@@ -11,10 +11,10 @@
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
-#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/AppLoop.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -29,12 +29,12 @@
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
+#include "engine/core/Application.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/tween/Tweens.h"
 #include "engine/anim/Animator.h"
 #include "game/Character/CharacterBase.h"
@@ -149,16 +149,8 @@ bool GameRuntime::Start(std::string& error) {
   vt::SetCurrentTweens(m_tweens.get());
   m_scene = std::make_unique<vt::Scene>();
   m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
-  auto& hooks = m_loop->Hooks();
-  vt::Scene* scene = m_scene.get();
-  scene->GetSystem<vt::PhysicsWorld2D>().BindHooks(hooks);
-  vt::TweenManager* tweens = m_tweens.get();
-  hooks.tweens = [tweens](float s, float u) { tweens->Update(s, u); };
-  hooks.animators = [scene](float s, float u) {
-    scene->GetSystem<vt::AnimatorSystem>().Tick(s, u);
-    scene->GetSystem<vt::RenderSystem>().Simulate(s, u);  // sparks age and recycle headless too
-  };
-  hooks.events = [this] { WriteControls(); };
+  vt::InstallStandardSystems(*m_loop, m_tweens.get());
+  m_loop->Hooks().events = [this] { WriteControls(); };
 
   if (m_options.loadArt) {  // before the scene: templates look their sprites up when built
     std::vector<std::string> errors;
@@ -388,7 +380,8 @@ void GameRuntime::Draw(int width, int height) {
 }
 
 int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::vector<vt::ScreenshotRequest>& shots,
-                                 const std::function<void(int64_t)>& beforeFrame) {
+                                 const std::function<void(int64_t)>& beforeFrame,
+                                 const std::function<bool(int64_t)>& afterFrame) {
   vt::AppLoopOptions opts;
   opts.maxFrames = maxFrames;
   opts.fixedDt = fixedDt;
@@ -406,13 +399,19 @@ int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::ve
         }
     }
   };
-  cb.onDraw = [this](int w, int h) {
+  cb.onDraw = [this, &afterFrame](int w, int h) {
     Draw(w, h);
     ++m_frames;
+    if (afterFrame && !afterFrame(m_frames)) vt::Application::Quit();
   };
   cb.onScreenshot = [this](int64_t, const std::string& file) {
-    if (!m_renderer->SaveScreenshot(file)) vt::Log::Errorf("screenshot {} could not be written", file);
-    else vt::Log::Messagef("screenshot written: {}", file);
+    if (m_renderer->SaveScreenshot(file)) {
+      vt::Log::Messagef("screenshot written: {}", file);
+      return;
+    }
+    vt::Log::Errorf("screenshot {} could not be written", file);
+    m_screenshotFailed = true;
+    vt::Application::Quit();
   };
   return vt::RunWindowed(*m_window, *m_loop, cb, opts);
 }

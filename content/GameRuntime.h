@@ -36,8 +36,8 @@ struct RuntimeOptions {
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::shared_ptr<ITapTapAdapter> tapTap;
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
-  bool loadArt = false;
-  bool bot = false;      // the harness's simple player holds the controls  // the atlases (windowed; headless runs need only the clip tables)
+  bool loadArt = false;  // the atlases (windowed; headless runs need only the clip tables)
+  bool bot = false;      // the harness's simple player holds the controls
 };
 
 class GameRuntime {
@@ -51,10 +51,13 @@ class GameRuntime {
   void RunFrame(float dt);
   // Opens the window and the renderer and loads the art; false with a message (no display...).
   bool OpenWindow(std::string& error);
-  // Runs windowed until quit or `maxFrames`; `fixedDt` > 0 makes every frame that long.
-  // `beforeFrame` runs before each frame (scripted input).
+  // Runs windowed until quit or `maxFrames`; `fixedDt` > 0 makes every frame that long. Returns
+  // the frames run. `beforeFrame(f)` runs before frame f + 1 (scripted input); `afterFrame(n)`
+  // after the n-th frame is drawn, as headless runs do after RunFrame (state dumps). A false
+  // answer from it, or a screenshot that cannot be written, ends the run after that frame.
   int64_t RunWindowed(int64_t maxFrames, float fixedDt, const std::vector<vt::ScreenshotRequest>& shots,
-                      const std::function<void(int64_t)>& beforeFrame);
+                      const std::function<void(int64_t)>& beforeFrame, const std::function<bool(int64_t)>& afterFrame);
+  bool ScreenshotFailed() const { return m_screenshotFailed; }
   // Applies one scripted command now (before the next frame's input phase).
   void Apply(const InputCommand& c);
 
@@ -85,6 +88,7 @@ class GameRuntime {
   std::unique_ptr<vt::Renderer> m_renderer;
   vt::DrawList2D m_uiList;
   vt::ObjectRef<vt::GameObject> m_statsOverlay;  // F3: draw calls and frame time
+  bool m_screenshotFailed = false;
   // Scripted input: pulses last one frame, the stick and the shield until changed.
   bool m_attackPulse = false, m_dashPulse = false, m_scriptShield = false;
   int m_scriptStick = 0;

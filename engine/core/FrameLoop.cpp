@@ -36,6 +36,7 @@ void FrameLoop::RunFrame(float unscaledDt) {
 
   if (m_hooks.tweens) m_hooks.tweens(Time::deltaTime(), Time::unscaledDeltaTime());
   if (m_hooks.animators) m_hooks.animators(Time::deltaTime(), Time::unscaledDeltaTime());
+  if (m_hooks.particles) m_hooks.particles(Time::deltaTime(), Time::unscaledDeltaTime());
   m_scene.LateUpdate();
 
   if (m_hooks.render) m_hooks.render();

@@ -4,9 +4,11 @@
 //   2. fixed steps while the scaled time allows: FixedUpdate, physics step, physics callbacks,
 //      routines waiting for steps
 //   3. Update, then routines waiting for a frame, seconds or a condition
-//   4. tweens, animators (clip events), LateUpdate
+//   4. tweens, animators (clip events), particles, LateUpdate
 //   5. render, end-of-frame destruction
-// Engine modules plug into the phases through the hooks; unset hooks are skipped.
+// Engine modules plug into the phases through the hooks; unset hooks are skipped. Every host
+// (the game, tests, benchmarks) plugs the standard ones in with InstallStandardSystems
+// (engine/platform/StandardSystems.h) and adds its own input phase.
 #include <functional>
 
 namespace vt {
@@ -19,6 +21,7 @@ struct FrameHooks {
   std::function<void()> physicsCallbacks;                          // phase 2, after the step
   std::function<void(float scaledDt, float unscaledDt)> tweens;    // phase 4
   std::function<void(float scaledDt, float unscaledDt)> animators; // phase 4
+  std::function<void(float scaledDt, float unscaledDt)> particles; // phase 4, after the clip events
   std::function<void()> render;                                    // phase 5
 };
 
@@ -26,6 +29,7 @@ class FrameLoop {
  public:
   explicit FrameLoop(Scene& scene) : m_scene(scene) {}
   FrameHooks& Hooks() { return m_hooks; }
+  Scene& scene() const { return m_scene; }
 
   // Advances one frame of `unscaledDt` real seconds.
   void RunFrame(float unscaledDt);

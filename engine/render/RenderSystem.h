@@ -5,8 +5,8 @@
 // then the UI overlays in canvas units.
 //
 // Frame loop wiring (Simulate runs headless too; Render without a renderer does nothing):
-//   animators hook: after the AnimatorSystem tick, Simulate(scaledDt, unscaledDt) advances the
-//                   particles (effects read IsAlive() to recycle their sparks);
+//   particles hook: right after the animators' clip events, Simulate(scaledDt, unscaledDt)
+//                   advances the particles (effects read IsAlive() to recycle their sparks);
 //   render hook:    the UI hands its lists to DrawOverlay, then Render(drawableW, drawableH).
 #include <vector>
 

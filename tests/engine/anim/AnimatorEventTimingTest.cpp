@@ -4,6 +4,7 @@
 
 #include "AnimTestSupport.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/platform/StandardSystems.h"
 
 namespace vt::animtest {
 namespace {
@@ -316,8 +317,7 @@ TEST(AnimatorFrameLoop, UnscaledAnimatorsRunAtTimeScaleZeroScaledOnesDoNot) {
   Time::Reset();
   Scene scene;
   FrameLoop loop(scene);
-  auto& system = scene.GetSystem<AnimatorSystem>();
-  loop.Hooks().animators = [&](float scaled, float unscaled) { system.Tick(scaled, unscaled); };
+  InstallStandardSystems(loop, nullptr);
 
   auto clip = MakeClip("menu", 1.0f, false, {{0.0f, "Enter", ""}, {0.25f, "Mid", ""}});
   auto controller = MakeController({clip});

@@ -79,9 +79,10 @@ TEST(FrameOrderTest, UpdateSeesFixedStepsOfTheSameFrameFirst) {
   loop.Hooks().physicsCallbacks = [&] { order.push_back("callbacks"); };
   loop.Hooks().tweens = [&](float, float) { order.push_back("tweens"); };
   loop.Hooks().animators = [&](float, float) { order.push_back("animators"); };
+  loop.Hooks().particles = [&](float, float) { order.push_back("particles"); };
   loop.RunFrame(0.02f);
   EXPECT_EQ(order, (std::vector<std::string>{"fixed", "physics", "callbacks", "update", "tweens",
-                                             "animators", "late"}));
+                                             "animators", "particles", "late"}));
 }
 
 TEST(RandomTest, FloatRangeInclusiveIntRangeExclusiveChanceAtOrBelow) {

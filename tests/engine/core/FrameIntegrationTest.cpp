@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/tween/TweenManager.h"
 
 using namespace vt;
@@ -34,9 +35,7 @@ TEST(FrameIntegrationTest, TimeScaleZeroFreezesScaledWorkOnly) {
   Scene scene;
   FrameLoop loop(scene);
   TweenManager tweens;
-  scene.GetSystem<PhysicsWorld2D>().BindHooks(loop.Hooks());
-  loop.Hooks().tweens = [&](float s, float u) { tweens.Update(s, u); };
-  loop.Hooks().animators = [&](float s, float u) { scene.GetSystem<AnimatorSystem>().Tick(s, u); };
+  InstallStandardSystems(loop, &tweens);
 
   GameObject* body = scene.CreateGameObject("body");
   body->transform().SetPosition({0, 10, 0});

@@ -246,7 +246,7 @@ TEST(PhysicsDeterminismTest, IdenticalWorldsStepToIdenticalPoses) {
     Time::Reset();
     Scene scene;
     FrameLoop loop(scene);
-    scene.GetSystem<PhysicsWorld2D>().BindHooks(loop.Hooks());
+    InstallStandardSystems(loop, nullptr);
     GameObject* ground = scene.CreateGameObject("ground");
     ground->transform().SetPosition({0, -0.5f});
     ground->AddComponent<BoxCollider2D>(Vec2{30, 1});

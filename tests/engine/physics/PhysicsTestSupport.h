@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/StandardSystems.h"
 
 namespace vt::test {
 
@@ -35,7 +36,7 @@ class PhysicsTest : public ::testing::Test {
  protected:
   PhysicsTest() {
     Time::Reset();
-    world.BindHooks(loop.Hooks());
+    InstallStandardSystems(loop, nullptr);
   }
 
   // Static ground whose top face is at y = top.

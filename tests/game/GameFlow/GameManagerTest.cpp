@@ -10,6 +10,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -39,7 +40,7 @@ class GameManagerTest : public ::testing::Test {
     vt::Time::Reset();
     GameStateMgr::ResetInstance();
     vt::SetCurrentTweens(&tweens);
-    loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
+    vt::InstallStandardSystems(loop, &tweens);
     GameSceneOptions opts;
     opts.world = false;  // no knight and no enemy templates: nothing spawns, the clock is ours
     opts.firstPanel = false;

@@ -4,6 +4,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/GameFlow/PostProcessEffectMgr.h"
@@ -30,7 +31,7 @@ class PostProcessTest : public ::testing::Test {
     volume = v->AddComponent<vt::PostProcessVolume>();
     mgr = scene.CreateGameObject("PostProcessEffectMgr")->AddComponent<PostProcessEffectMgr>();
     mgr->Init();
-    loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
+    vt::InstallStandardSystems(loop, &tweens);
   }
   void TearDown() override { vt::SetCurrentTweens(nullptr); }
   void Frames(int n) {

@@ -5,6 +5,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/tween/Tweens.h"
 #include "game/GameFlow/TimeMgr.h"
 
@@ -29,11 +30,12 @@ class TimeMgrTest : public ::testing::Test {
     TimeMgr::ResetInstance();
     mgr = scene.CreateGameObject("TimeMgr")->AddComponent<TimeMgr>();
     mgr->Init();
-    loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
-    loop.Hooks().physicsStep = [this](float step) {
+    vt::InstallStandardSystems(loop, &tweens);
+    loop.Hooks().physicsStep = [this, world = loop.Hooks().physicsStep](float step) {
       ASSERT_GT(step, 0);
       ASSERT_GT(vt::Time::timeScale(), 0);  // no step while time stands still
       ++steps;
+      world(step);
     };
   }
   void TearDown() override { vt::SetCurrentTweens(nullptr); }

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DesktopControls.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/StandardSystems.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -108,8 +109,8 @@ class UiPanelFixture : public ::testing::Test {
     TapTapMgr::ResetInstance();
     GameStateMgr::ResetInstance();
 
-    loop.Hooks().tweens = [this](float s, float u) { tweens.Update(s, u); };
-    loop.Hooks().events = [this] {
+    vt::InstallStandardSystems(loop, &tweens);
+    loop.Hooks().events = [this] {  // the HUD's input frame, as the game writes it
       GamePanel* hud = GamePanel::Active();
       if (hud) hud->BeginInputFrame();
       scene.GetSystem<vt::UISystem>().Feed(pending);
