@@ -1,6 +1,7 @@
 #include "content/GameScene.h"
 
 #include "content/EnemyPrefabs.h"
+#include "content/KindCheck.h"
 #include "content/Kinds.h"
 #include "content/Prefabs.h"
 #include "content/UIPrefabs.h"
@@ -74,6 +75,7 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
     Prefabs::BuildArena(scene);
     vt::GameObject* knight = Prefabs::BuildKnight(scene, error);
     if (!knight) return nullptr;
+    if (!CheckKindFiles(error)) return nullptr;
     if (auto* vcam = scene.FindObjectOfType<vt::VirtualCamera>()) {
       vcam->SetFollow(knight->FindChild("CameraTarget"));
       vcam->SnapToTarget();

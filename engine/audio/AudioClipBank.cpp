@@ -36,9 +36,9 @@ std::shared_ptr<AudioClip> AudioClipBank::Get(std::string_view name) {
   std::string key(name);
   const std::string path = Assets::Resolve(m_folder + "/" + key + ".wav");
   std::shared_ptr<AudioClip> clip;
-  if (path.empty())
-    Log::Debugf("audio: no clip '{}' under '{}'", key, m_folder);
-  else
+  if (path.empty()) {
+    if (FolderExists(m_folder)) Log::Warningf("audio: no clip '{}' under '{}'; it is not heard", key, m_folder);
+  } else
     clip = Load(key, path);
   m_clips.emplace(std::move(key), clip);
   return clip;
@@ -49,7 +49,15 @@ std::shared_ptr<AudioClip> AudioClipBank::Find(std::string_view name) const {
   return it == m_clips.end() ? nullptr : it->second;
 }
 
+bool AudioClipBank::FolderExists(const std::string& folder) {
+  if (!Assets::Resolve(folder).empty()) return true;
+  if (m_missingFolders.insert(folder).second)
+    Log::Warningf("audio: no '{}' folder in the asset folders; no sound from it is heard", folder);
+  return false;
+}
+
 int AudioClipBank::LoadAll(const std::string& folder) {
+  if (!FolderExists(folder)) return 0;
   int loaded = 0;
   for (const std::string& rel : Assets::List(folder)) {
     const std::filesystem::path p(rel);

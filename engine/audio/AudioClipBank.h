@@ -2,9 +2,11 @@
 // Clips by name, read from the asset roots (vt::Assets) as "<folder>/<name>.wav": on first use
 // (Get) or a whole folder at once (LoadAll). With samples decoded when the bank decodes (an
 // output device is open), otherwise metadata only (name and length), so silent runs still know
-// how long every clip lasts. A name with no file gives null and one debug line, once per name.
+// how long every clip lasts. A name with no file gives null and one warning, once per name; a
+// folder no root has gives one warning naming the folder and none per clip.
 #include <cstddef>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,10 +47,13 @@ class AudioClipBank {
 
  private:
   std::shared_ptr<AudioClip> Load(const std::string& name, const std::string& path);
+  // False (and one warning for the folder, the first time) when no root has `folder`.
+  bool FolderExists(const std::string& folder);
 
   bool m_decode;
   std::string m_folder;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> m_clips;  // null: known missing
+  std::set<std::string, std::less<>> m_missingFolders;  // already reported
 };
 
 }  // namespace vt

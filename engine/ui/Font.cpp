@@ -57,21 +57,65 @@ Font* Font::Default() {
   if (g_defaultOverride) return g_defaultOverride;
   if (!g_defaultTried) {
     g_defaultTried = true;
-    std::string path = Assets::Resolve(kDefaultAsset);
+    std::vector<std::string> candidates;
+    if (std::string bundled = Assets::Resolve(kDefaultAsset); !bundled.empty()) candidates.push_back(bundled);
     std::error_code ec;
-    if (path.empty() && std::filesystem::exists(kDebianFont, ec)) path = kDebianFont;
-    if (path.empty()) {
-      Log::Warningf("font: '{}' not found; texts are not drawn", kDefaultAsset);
-    } else {
+    if (std::filesystem::exists(kDebianFont, ec)) candidates.push_back(kDebianFont);
+    // The first that draws; a damaged bundled file must not hide every text while the system has the face.
+    std::string problems;
+    for (const std::string& path : candidates) {
       std::string err;
-      g_defaultOwned = Open(path, 0, &err);
-      if (!g_defaultOwned) Log::Warning(err);
+      auto font = Open(path, 0, &err);
+      if (font && !font->Draws()) err = "font: '" + path + "' opens but draws no glyph";
+      if (err.empty()) {
+        g_defaultOwned = std::move(font);
+        break;
+      }
+      problems += (problems.empty() ? "" : "; ") + err;
     }
+    if (candidates.empty())
+      Log::Warningf("font: '{}' not found; texts are not drawn", kDefaultAsset);
+    else if (!g_defaultOwned)
+      Log::Warningf("{}; texts are not drawn", problems);
+    else if (!problems.empty())
+      Log::Warningf("{}; texts use '{}'", problems, g_defaultOwned->path());
   }
   return g_defaultOwned.get();
 }
 
-void Font::SetDefault(Font* font) { g_defaultOverride = font; }
+void Font::SetDefault(Font* font) {
+  g_defaultOverride = font;
+  if (!font) {
+    g_defaultOwned.reset();
+    g_defaultTried = false;
+  }
+}
+
+bool Font::Draws() {
+  if (!SelectSize(kBuckets[4])) return false;
+  for (char32_t cp : {U'A', U'0', U'?'}) {
+    if (!HasGlyph(cp)) continue;
+    SDL_Surface* raw = TTF_RenderGlyph32_Blended(m_font, cp, SDL_Color{255, 255, 255, 255});
+    if (!raw) return false;
+    SDL_Surface* s = raw->format->format == SDL_PIXELFORMAT_ARGB8888 ? raw : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (s != raw) SDL_FreeSurface(raw);
+    if (!s) return false;
+    bool covered = false;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h && !covered; ++y) {
+      const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+      for (int x = 0; x < s->w && !covered; ++x) {
+        uint32_t px;
+        std::memcpy(&px, row + static_cast<size_t>(x) * 4, 4);
+        covered = (px >> 24) != 0;
+      }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return covered;
+  }
+  return false;
+}
 
 Font::~Font() {
   // TTF_Quit is left to process exit: other fonts may still be open.

@@ -42,9 +42,11 @@ class Font {
   static std::unique_ptr<Font> Open(const std::string& path, int faceIndex = 0, std::string* error = nullptr);
 
   // The game font ("fonts/wqy-microhei.ttc" through Assets, else the Debian package's copy),
-  // opened on first use. Null when neither exists (logged once).
+  // opened on first use. A bundled file that cannot be opened or draws nothing gives way to the
+  // system's copy with one warning. Null when neither is usable (logged once).
   static Font* Default();
-  // Replaces the default (tests, or a game that ships another font); null restores the lookup.
+  // Replaces the default (tests, or a game that ships another font); null restores the lookup,
+  // which looks again on the next Default().
   static void SetDefault(Font* font);
 
   ~Font();
@@ -83,6 +85,8 @@ class Font {
   };
 
   Font() = default;
+  // Whether a common glyph renders with some coverage: a damaged file may open and draw nothing.
+  bool Draws();
   bool SelectSize(int bucket);
   GlyphInfo Render(char32_t cp, int bucket);
   bool Pack(int w, int h, int& page, int& x, int& y);

@@ -167,9 +167,14 @@ void CheckCount(size_t have, size_t need, const char* list) {
 // Parses `text` and hands its root to `read`; every problem becomes `error`, prefixed with the file.
 template <class Read>
 bool ParseFile(const std::string& text, const std::string& fileName, std::string& error, Read read) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = fileName + ": not valid JSON";
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::exception& e) {  // a syntax error, or a number past a double
+    // "[json.exception.parse_error.101] parse error at line 3, column 1: ..." without its tag
+    const std::string what = e.what();
+    const size_t tag = what.find("] ");
+    error = fileName + ": not valid JSON (" + (tag == std::string::npos ? what : what.substr(tag + 2)) + ")";
     return false;
   }
   try {

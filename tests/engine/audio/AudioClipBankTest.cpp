@@ -38,15 +38,33 @@ TEST_P(AudioClipBankTest, LengthOfAGeneratedWavInSeconds) {
   }
 }
 
-TEST_P(AudioClipBankTest, MissingNameIsNullWithOneDebugLine) {
+// A clip the game asks for and the folder lacks is a fault of the build: a warning, once, however
+// often it is played.
+TEST_P(AudioClipBankTest, MissingNameIsNullWithOneWarning) {
+  Clip("present", 0.1f);
   AudioDevice device(Options());
   LogCapture log;
-  EXPECT_EQ(device.clips().Get("no_such_clip"), nullptr);
-  EXPECT_EQ(device.clips().Get("no_such_clip"), nullptr);
+  for (int play = 0; play < 5; ++play) EXPECT_EQ(device.clips().Get("no_such_clip"), nullptr);
   log.Stop();
   ASSERT_EQ(log.Lines().size(), 1u) << log.Joined();
   EXPECT_NE(log.Lines()[0].find("no_such_clip"), std::string::npos);
+  EXPECT_NE(log.Lines()[0].find("warn"), std::string::npos) << log.Joined();
   EXPECT_EQ(device.clips().Count(), 0u);
+}
+
+// Without the folder every clip is missing: one line names the folder, none names each clip.
+TEST_P(AudioClipBankTest, MissingFolderIsOneWarningNamingIt) {
+  AudioDevice device(Options());
+  LogCapture log;
+  EXPECT_EQ(device.clips().LoadAll("sounds"), 0);
+  for (int play = 0; play < 3; ++play)
+    for (const char* name : {"sword_0", "hitshield", "gamescene_bgm"}) EXPECT_EQ(device.clips().Get(name), nullptr);
+  EXPECT_EQ(device.clips().LoadAll("sounds"), 0);
+  log.Stop();
+  ASSERT_EQ(log.Lines().size(), 1u) << log.Joined();
+  EXPECT_NE(log.Lines()[0].find("'sounds'"), std::string::npos) << log.Joined();
+  EXPECT_NE(log.Lines()[0].find("warn"), std::string::npos) << log.Joined();
+  EXPECT_EQ(log.Lines()[0].find("sword_0"), std::string::npos) << log.Joined();
 }
 
 TEST_P(AudioClipBankTest, GetLoadsOnceAndSharesTheClip) {

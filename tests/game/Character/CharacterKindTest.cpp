@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/ClipLibrary.h"
 #include "content/EnemyPrefabs.h"
 #include "content/GameRuntime.h"
+#include "content/GameScene.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Time.h"
+#include "game/GameFlow/GameStateMgr.h"
 #include "game/Character/CharacterKind.h"
 #include "game/Character/KindBody.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
@@ -182,6 +189,99 @@ TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
   }
   EXPECT_EQ(CharacterKinds::BuiltNames(), "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat");
   EXPECT_FALSE(IsBoss(E_EnemyType::None));
+}
+
+// A kind registered only here, with files of its own in a scratch asset folder read before the
+// game's: the start-up check finds it through the registry alone.
+class KindFilesCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_roots = vt::Assets::Roots();
+    m_dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" /
+            (std::string("KindFilesCheckTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir / "characters");
+    vt::Assets::SetRoots({m_dir.string(), std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
+    vt::Time::Reset();
+    GameStateMgr::ResetInstance();
+    CharacterKind k = DummyKind();
+    k.name = "Fresh";
+    k.type = kDummyType + 1;
+    k.data = "fresh";  // nothing else reads or caches these files
+    std::string error;
+    ASSERT_TRUE(CharacterKinds::Register(k, error)) << error;
+    m_tuning = Read(std::filesystem::path(VANTOREL_SOURCE_DIR) / "assets/characters/skeleton.json");
+    Write("fresh.anim.json", Read(std::filesystem::path(VANTOREL_SOURCE_DIR) / "assets/characters/skeleton.anim.json"));
+  }
+  void TearDown() override {
+    CharacterKinds::Unregister("Fresh");
+    ClipLibrary::Clear();  // the library keeps what it built from this folder
+    vt::Assets::SetRoots(m_roots);
+  }
+  static std::string Read(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(m_dir / "characters" / name, std::ios::binary) << text;
+  }
+  // Builds the whole scene; false with the error it stopped on.
+  bool Build(std::string& error) {
+    vt::AudioDeviceOptions o;
+    o.silent = true;
+    vt::AudioDevice audio(o);
+    vt::Scene scene;
+    GameSceneOptions opts;
+    opts.boot = false;
+    return BuildGameScene(scene, opts, error) != nullptr;
+  }
+
+  std::filesystem::path m_dir;
+  std::vector<std::string> m_roots;
+  std::string m_tuning;
+};
+
+TEST_F(KindFilesCheckTest, ABrokenFileOfAnyBuiltKindStopsTheSceneNamingFileFieldAndProblem) {
+  std::string noMaxHp = m_tuning;
+  const std::string field = "\"maxHp\": 48,";
+  ASSERT_NE(noMaxHp.find(field), std::string::npos);
+  noMaxHp.erase(noMaxHp.find(field), field.size());
+  std::string badBody = m_tuning;
+  badBody.replace(badBody.find("\"hurtCenterY\""), std::string("\"hurtCenterY\"").size(), "\"hurtCentreY\"");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"no maxHp", "fresh.json", noMaxHp, {"Fresh: characters/fresh.json: basicData.maxHp: missing"}},
+      {"cut short", "fresh.json", m_tuning.substr(0, m_tuning.size() / 2), {"characters/fresh.json: not valid JSON"}},
+      {"a body field misspelt", "fresh.json", badBody, {"characters/fresh.json: body.hurtCenterY: missing"}},
+      {"no file", "", "", {"characters/fresh.json: file not found"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(m_dir / "characters/fresh.json");
+    if (*c.file) Write(c.file, c.text);
+    std::string error;
+    EXPECT_FALSE(Build(error));
+    for (const std::string& piece : c.said) EXPECT_NE(error.find(piece), std::string::npos) << error;
+  }
+
+  // Sound files: the scene builds.
+  Write("fresh.json", m_tuning);
+  std::string error;
+  EXPECT_TRUE(Build(error)) << error;
+}
+
+TEST_F(KindFilesCheckTest, ClipsThatDoNotBuildStopTheSceneToo) {
+  Write("fresh.json", m_tuning);
+  Write("fresh.anim.json", R"({"atlas": "skeleton", "states": {"idle": "no_such_animation"}})");
+  std::string error;
+  EXPECT_FALSE(Build(error));
+  EXPECT_NE(error.find("Fresh: characters/fresh.anim.json"), std::string::npos) << error;
 }
 
 TEST(KindBodyTest, ABadBodyNamesItsFileAndField) {
