@@ -24,7 +24,7 @@
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 #include "game/UI/EnemyHpWorldUI.h"
 #include "game/UI/WorldFillImage.h"
 

@@ -8,7 +8,7 @@
 #include "game/Character/MoveComponent.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/CameraMgr.h"
 
 EnemyBaseAttackState::EnemyBaseAttackState(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName)
     : EnemyStateBase(fsm, owner, std::move(animName)) {}

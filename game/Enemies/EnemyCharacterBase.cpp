@@ -6,8 +6,8 @@
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyBaseAttackState.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/AudioMgr.h"
 #include "game/UI/EnemyHpWorldUI.h"
 
 vt::Transform* EnemyCharacterBase::PlayerTf() {

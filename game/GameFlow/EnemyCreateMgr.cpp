@@ -11,12 +11,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/Enemies/EnemyCharacterBase.h"
-#include "game/Foundation/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ScreenPosUtil.h"
+#include "game/GameFlow/EnemyPool.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 
 namespace {
 using T = E_EnemyType;

@@ -8,8 +8,8 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/PlayerPrefs.h"
 #include "game/Services/DesktopTapTapAdapter.h"
+#include "game/Systems/PlayerPrefs.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/UIManager.h"
 

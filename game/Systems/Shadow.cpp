@@ -1,11 +1,11 @@
-#include "game/Effects/Shadow.h"
+#include "game/Systems/Shadow.h"
 
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/Foundation/PoolMgr.h"
+#include "game/Systems/PoolMgr.h"
 
 vt::SpriteRenderer* Shadow::Render() {
   if (!m_render) m_render = gameObject().GetComponent<vt::SpriteRenderer>();

@@ -1,4 +1,4 @@
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 const char* ToString(E_GameState s) {
   switch (s) {

@@ -1,4 +1,4 @@
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 
 #include "engine/store/KeyValueStore.h"
 

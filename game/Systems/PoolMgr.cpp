@@ -1,4 +1,4 @@
-#include "game/Foundation/PoolMgr.h"
+#include "game/Systems/PoolMgr.h"
 
 #include "engine/core/Log.h"
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/Object.h"
 #include "game/Foundation/MonoSingleTon.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/BGMPlayer.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/BGMPlayer.h"
 
 class AudioMgr : public MonoSingleTon<AudioMgr> {
  public:

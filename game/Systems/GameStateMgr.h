@@ -1,8 +1,8 @@
 #pragma once
 // The two global state values every frame consults, and the one-revive flag of the run.
 #include "game/Foundation/NormalSingleTon.h"
-#include "game/GameFlow/E_GameState.h"
-#include "game/GameFlow/E_PlayerState.h"
+#include "game/Systems/E_GameState.h"
+#include "game/Systems/E_PlayerState.h"
 
 class GameStateMgr : public NormalSingleTon<GameStateMgr> {
  public:

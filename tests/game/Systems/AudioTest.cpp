@@ -8,8 +8,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/GameFlow/AudioMgr.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/AudioMgr.h"
+#include "game/Systems/PlayerPrefs.h"
 
 namespace {
 vt::AudioDeviceOptions Silent() {

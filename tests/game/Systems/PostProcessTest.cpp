@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
 
 namespace {
 ChromaticAberrationEffectArgs Flash(int order, float start, float duration) {

@@ -1,4 +1,4 @@
-#include "game/GameFlow/BGMPlayer.h"
+#include "game/Systems/BGMPlayer.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 
 void BGMPlayer::Awake() {
   m_source = gameObject().AddComponent<vt::AudioSource>(vt::AudioSourceDef{nullptr, 1, true, false, vt::AudioGroup::Music});

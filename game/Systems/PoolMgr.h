@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/Foundation/MonoSingleTon.h"
-#include "game/Foundation/ParticleEffectPool.h"
-#include "game/Foundation/ShadowPool.h"
+#include "game/Systems/ParticleEffectPool.h"
+#include "game/Systems/ShadowPool.h"
 
 
 struct PoolSizes {

@@ -1,4 +1,4 @@
-#include "game/Effects/ParticleEffect.h"
+#include "game/Systems/ParticleEffect.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -7,7 +7,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Foundation/EventLog.h"
-#include "game/Foundation/PoolMgr.h"
+#include "game/Systems/PoolMgr.h"
 
 vt::ParticleSystem* ParticleEffect::PS() {
   if (!m_ps) m_ps = gameObject().GetComponentInChildren<vt::ParticleSystem>(true);

@@ -1,4 +1,4 @@
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/CameraMgr.h"
 
 #include "engine/camera/ImpulseListener.h"
 #include "engine/camera/ImpulseSource.h"

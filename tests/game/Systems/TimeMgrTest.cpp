@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 namespace {
 BulletTimeArgs Args(int order, float start, float hold, float end) {

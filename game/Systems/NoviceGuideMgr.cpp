@@ -1,7 +1,7 @@
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 
 #include "engine/core/Log.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 
 namespace {
 constexpr const char* kFinishKey = "SaveNoivceGuideKey";

@@ -1,4 +1,4 @@
-#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 
 void AudioComponent::Awake() {
   auto* music = gameObject().AddComponent<vt::AudioSource>(vt::AudioSourceDef{nullptr, 1, false, false, vt::AudioGroup::Effects});

@@ -1,4 +1,4 @@
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 
 #include <algorithm>
 
 #include "engine/audio/AudioDevice.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 
 const std::map<std::string, float>& AudioMgr::s_audioVolumeSettingDic() {
   static const std::map<std::string, float> table = {
