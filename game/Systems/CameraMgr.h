@@ -5,10 +5,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/Character/CharacterData.h"
 #include "game/Effects/MaskEffect.h"
 #include "game/Effects/ShockWaveEffect.h"
 #include "game/Foundation/MonoSingleTon.h"
+#include "game/Systems/FeedbackArgs.h"
 
 namespace vt {
 class Camera;

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/Character/CharacterData.h"
+#include "game/Systems/FeedbackArgs.h"
 
 namespace vt {
 class ParticleSystem;

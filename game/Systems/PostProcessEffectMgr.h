@@ -6,9 +6,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/Character/CharacterData.h"
 #include "game/Foundation/MonoSingleTon.h"
 #include "game/Foundation/OnceCallback.h"
+#include "game/Systems/FeedbackArgs.h"
 
 namespace vt {
 class PostProcessVolume;

@@ -4,8 +4,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/Character/CharacterData.h"
 #include "game/Foundation/IRecycle.h"
+#include "game/Systems/FeedbackArgs.h"
 
 namespace vt {
 class SpriteRenderer;
