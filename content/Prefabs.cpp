@@ -147,10 +147,9 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   }
   vt::GameObject* wave = scene.CreateGameObject("ShockWave");
   vt::GameObject* mask = scene.CreateGameObject("Mask");
-  if (CameraMgr* cm = CameraMgr::Instance()) {
-    cm->m_shockWaveEffect = wave->AddComponent<ShockWaveEffect>();
-    cm->mMaskEffect = mask->AddComponent<MaskEffect>();
-  }
+  // Both follow the camera's set-up and reset (CameraMgr's events).
+  wave->AddComponent<ShockWaveEffect>();
+  mask->AddComponent<MaskEffect>();
   return arena;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
 #include "game/GameFlow/GameManager.h"
+#include "game/Systems/CameraMgr.h"
 
 vt::PostProcessVolume* MaskEffect::Volume() {
   vt::GameObject* go = scene().FindWithTag("GlobalVolumeSetting");
@@ -16,6 +17,10 @@ vt::PostProcessVolume* MaskEffect::Volume() {
 
 void MaskEffect::Apply() {
   if (vt::PostProcessVolume* v = Volume()) v->settings.maskColor = gameObject().activeSelf() ? m_color : vt::Color{0, 0, 0, 0};
+}
+
+void MaskEffect::Awake() {
+  if (CameraMgr* cm = CameraMgr::Instance()) m_cameraInitSub = cm->OnCameraInit.Subscribe([this] { Init(); });
 }
 
 void MaskEffect::Init() {
@@ -64,5 +69,6 @@ void MaskEffect::OnDestroy() {
   m_maskSub.Reset();
   m_reviveSub.Reset();
   m_restartSub.Reset();
+  m_cameraInitSub.Reset();
   if (m_fade.IsActive()) m_fade.Kill(false);
 }

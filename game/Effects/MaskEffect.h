@@ -15,6 +15,8 @@ class MaskEffect : public vt::Component {
   static constexpr vt::Color s_defaultColor{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1};
   static constexpr vt::Color s_deadColor{1, 0, 0, 1};
 
+  // Set up with the camera (CameraMgr's OnCameraInit).
+  void Awake() override;
   void Init();
   void ShowMask(float _duration, bool _isDead);
   void SetActive(bool _active);
@@ -27,5 +29,5 @@ class MaskEffect : public vt::Component {
   int m_lightLayer = -1;
   vt::Color m_color{0, 0, 0, 0};
   vt::TweenHandle m_fade;
-  vt::Subscription m_maskSub, m_reviveSub, m_restartSub;
+  vt::Subscription m_maskSub, m_reviveSub, m_restartSub, m_cameraInitSub;
 };

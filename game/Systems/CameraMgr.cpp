@@ -7,10 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventLog.h"
 
-void CameraMgr::Init() {
-  if (ShockWaveEffect* s = m_shockWaveEffect.Get()) s->Init();
-  if (MaskEffect* m = mMaskEffect.Get()) m->Init();
-}
+void CameraMgr::Init() { OnCameraInit(); }
 
 vt::Camera* CameraMgr::MainCamera() {
   if (!m_camera) m_camera = vt::Camera::main();
@@ -95,7 +92,7 @@ void CameraMgr::ResetCamera() {
     l->SetFrequencyGain(0);
     l->SetDurationScale(0);
   }
-  if (ShockWaveEffect* s = m_shockWaveEffect.Get()) s->ResetEffect();
+  OnCameraReset();
   if (m_battleTween.IsActive()) m_battleTween.Kill(false);
   if (vt::VirtualCamera* v = ActiveVirtualCamera()) v->SetOrthographicSize(c_orthoSize);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Camera feedback for combat: impulse shakes tuned per hit and the short battle zoom on a parry,
-// a held parry or a perfect dash. Also sets up and resets the shock wave and the screen mask.
+// a held parry or a perfect dash. The screen overlays it carries (the shock wave, the mask) follow
+// its set-up and its reset.
 #include <functional>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/Effects/MaskEffect.h"
-#include "game/Effects/ShockWaveEffect.h"
 #include "game/Foundation/MonoSingleTon.h"
 #include "game/Systems/FeedbackArgs.h"
 
@@ -17,9 +17,6 @@ class ImpulseListener;
 class ImpulseSource;
 }  // namespace vt
 
-class ShockWaveEffect;
-class MaskEffect;
-
 class CameraMgr : public MonoSingleTon<CameraMgr> {
  public:
   static constexpr float c_orthoSize = 8.4375f;
@@ -28,9 +25,9 @@ class CameraMgr : public MonoSingleTon<CameraMgr> {
   static constexpr float c_battleTweenOverDuration = 0.35f;
   static constexpr int c_battleTweenEase = 1;  // linear
 
-  // Set when the scene is assembled.
-  vt::ObjectRef<ShockWaveEffect> m_shockWaveEffect;
-  vt::ObjectRef<MaskEffect> mMaskEffect;
+  // Raised by Init (at boot) and by ResetCamera (between runs), for the overlays on the camera.
+  vt::Event<> OnCameraInit;
+  vt::Event<> OnCameraReset;
 
   void Init();
   void CameraShakeFromProfile(vt::ImpulseSource* _impulseSource, const CameraShakeData* _shakeData);
