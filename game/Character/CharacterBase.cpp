@@ -15,7 +15,6 @@
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/AudioMgr.h"
 #include "game/Systems/CameraMgr.h"
@@ -430,12 +429,6 @@ void CharacterBase::AddCurPower(float value) {
     m_curPower = std::max(m_curPower, 0.0f);
   }
   OnUpdatePowerEvent(m_curPower, maxPower);
-}
-
-void CharacterBase::AddPowerByEnemyType(E_EnemyType type) {
-  const auto& table = EnemyCreateMgr::EnemyScoreDic();
-  auto it = table.find(type);
-  if (it != table.end()) AddCurPower(static_cast<float>(it->second.second));
 }
 
 void CharacterBase::ResetPower() {

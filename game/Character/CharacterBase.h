@@ -13,7 +13,6 @@
 #include "engine/core/Object.h"
 #include "game/Character/CharacterData.h"
 #include "game/Character/CharacterEnums.h"
-#include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/FSM.h"
 
 namespace vt {
@@ -129,7 +128,6 @@ class CharacterBase : public vt::Component {
   void ReducePoise(float _value);
   void ResetPoise() { m_curPoise = RunTimeBasicData.maxPoise; }
   void AddCurPower(float _value);
-  void AddPowerByEnemyType(E_EnemyType _type);
   void ResetPower();
   void ResetPowerReduceTimer();
 

@@ -60,6 +60,29 @@ void GameManager::Awake() {
   vt::Haptics::SetEnabled(IsOnVibration());
 }
 
+void GameManager::Start() {
+  if (_instance.Get() != this) return;  // a second manager in the scene scores nothing
+  if (Knight_Girls* k = KnightGirls()) ListenTo(*k);
+}
+
+void GameManager::ListenTo(Knight_Girls& k) {
+  m_knightSubs.clear();
+  m_knightSubs.push_back(k.OnParrySucEvent.Subscribe([this](vt::Vec3 p) {
+    ParrySuc();
+    OnParrySuc(p);
+  }));
+  m_knightSubs.push_back(k.OnHoldParrySucEvent.Subscribe([this](vt::Vec3 p) {
+    HoldParrySuc();
+    OnHoldParrySuc(p);
+  }));
+  m_knightSubs.push_back(k.OnPerfectDashSucEvent.Subscribe([this](vt::Vec3 p) {
+    PrefectDashSuc();
+    OnPerfectDashSuc(p);
+  }));
+  m_knightSubs.push_back(k.OnKillEnemyEvent.Subscribe([this, knight = &k](E_EnemyType t) { CreditKill(*knight, t); }));
+  m_knightSubs.push_back(k.OnDeathOverEvent.Subscribe([this] { AdOrEndGame(); }));
+}
+
 void GameManager::SetCurKills(int v) {
   if (v == m_curKills || Guiding()) return;
   m_curKills = v;
@@ -180,6 +203,12 @@ void GameManager::AddKillEnemyScore(E_EnemyType type) {
   if (it == table.end()) return;
   SetCurScore(m_curScore + it->second.first);
   SetCurKills(m_curKills + 1);
+}
+
+void GameManager::CreditKill(Knight_Girls& knight, E_EnemyType type) {
+  AddKillEnemyScore(type);
+  const auto& table = EnemyCreateMgr::EnemyScoreDic();
+  if (auto it = table.find(type); it != table.end()) knight.AddCurPower(static_cast<float>(it->second.second));
 }
 
 void GameManager::AdOrEndGame() {

@@ -2,6 +2,7 @@
 // Runs one play-through: score, kills and time of the run, and the transitions between runs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -85,6 +86,8 @@ class GameManager : public MonoSingleTon<GameManager> {
   vt::Event<> OnUpdateVirtualUIPos;
 
   void Awake() override;
+  // Listens to the knight's feats: this is where they are scored.
+  void Start() override;
   void Update() override;
   void Init();
   // Back to the title screen from anywhere.
@@ -117,6 +120,9 @@ class GameManager : public MonoSingleTon<GameManager> {
   void ResetPlayerState();
   void ResetPlayerPos();
   void AcceptRevive(uint64_t run);
+  void ListenTo(Knight_Girls& _knight);
+  // The run's score and kills, and the kind's worth of power for the knight that felled it.
+  void CreditKill(Knight_Girls& _knight, E_EnemyType _type);
 
   int m_curKills = 0;
   int m_curScore = 0;
@@ -127,4 +133,5 @@ class GameManager : public MonoSingleTon<GameManager> {
   uint64_t m_runSerial = 0;
   vt::ObjectRef<vt::GameObject> m_player;
   vt::ObjectRef<Knight_Girls> m_knight;
+  std::vector<vt::Subscription> m_knightSubs;
 };

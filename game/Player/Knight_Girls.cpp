@@ -8,7 +8,6 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/GameManager.h"
 #include "game/Player/Knight_Girls_States.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/CameraMgr.h"
@@ -184,8 +183,7 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
         FlashWithFocus(AberrationAt(4));
         if (const BulletTimeArgs* b = BulletTimeAt(4)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
       }
-      GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
-      AddPowerByEnemyType(e->EnemyType());
+      OnKillEnemyEvent(e->EnemyType());
     }
   if (CurrentStateId() != E_CharacterState::SHIELD) m_fsm->ChangeState(E_CharacterState::SHIELD);
   if (auto* shield = dynamic_cast<Knight_Girls_ShieldState*>(m_fsm->GetTargetStateById(E_CharacterState::SHIELD))) shield->ParrySuc();
@@ -201,8 +199,7 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
     m_audioComponent->PlaySound("shieldparry", 1);
     m_audioComponent->PlaySound("stun", 1);
   }
-  GameManager::Instance()->ParrySuc();
-  GameManager::Instance()->OnParrySuc(vt::Vec3(shieldPos, 0));
+  OnParrySucEvent(vt::Vec3(shieldPos, 0));
   AddCurPower(c_parrySucAddPower);
   ResetPowerReduceTimer();
   Haptic(vt::HapticPreset::RigidImpact);
@@ -222,8 +219,7 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
   CreateShadow(ShadowAt(2), 1.5f);
   CreateParticleEffect(EffectAt(1), p);
   if (m_audioComponent) m_audioComponent->PlaySound("holdparry", 1);
-  GameManager::Instance()->HoldParrySuc();
-  GameManager::Instance()->OnHoldParrySuc(vt::Vec3(p, 0));
+  OnHoldParrySucEvent(vt::Vec3(p, 0));
   AddCurPower(c_holdParrySucAddPower);
   Haptic(vt::HapticPreset::RigidImpact);
   if (Tutorial(Phase::HoldParry)) NoviceGuideMgr::Instance()->OnHoldParrySuc();
@@ -239,8 +235,7 @@ void Knight_Girls::PerfectDashSuc() {
   TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(5));
   FlashWithFocus(AberrationAt(5));
   AddCurPower(c_perfectDashSucAddPower);
-  GameManager::Instance()->PrefectDashSuc();
-  GameManager::Instance()->OnPerfectDashSuc(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));
+  OnPerfectDashSucEvent(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));
   Haptic(vt::HapticPreset::RigidImpact);
 }
 

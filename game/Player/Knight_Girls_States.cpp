@@ -17,7 +17,6 @@
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
-#include "game/GameFlow/GameManager.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/CameraMgr.h"
@@ -372,8 +371,7 @@ void Knight_Girls_AttackState::Resolve(Resolution& r) {
     }
     if (dead)
       if (auto* e = dynamic_cast<EnemyCharacterBase*>(t)) {
-        GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
-        k->AddPowerByEnemyType(e->EnemyType());
+        k->OnKillEnemyEvent(e->EnemyType());
         if (IsBoss(e->EnemyType())) bossFell = true;
       }
   }
@@ -737,5 +735,5 @@ void Knight_Girls_DeadState::AnimationExitTriggerAction(const std::string& arg) 
   m_canDead = false;
   m_deathHandled = true;
   ++m_endCalls;
-  GameManager::Instance()->AdOrEndGame();
+  static_cast<Knight_Girls*>(m_Owner)->OnDeathOverEvent();
 }
