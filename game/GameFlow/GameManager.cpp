@@ -16,13 +16,8 @@
 #include "game/Systems/InputMgr.h"
 #include "game/Systems/NoviceGuideMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/Screens.h"
 #include "game/Systems/TimeMgr.h"
-#include "game/UI/DialogPanel.h"
-#include "game/UI/EndPanel.h"
-#include "game/UI/GamePanel.h"
-#include "game/UI/MaskPanel.h"
-#include "game/UI/StartPanel.h"
-#include "game/UI/UIManager.h"
 
 namespace {
 bool Guiding() {
@@ -40,13 +35,6 @@ void PlayJingle(const char* name) {
 void PlayRunMusic() {
   if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer()) bgm->ReplayBG(kBgm, 1, true, 0);
   PlayJingle("game_start");
-}
-
-template <class T>
-void ShowOnly() {
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<T>();
 }
 
 void Record(const char* what) {
@@ -150,7 +138,7 @@ void GameManager::ClearRun() {
 
 void GameManager::EnterRun() {
   ++m_runSerial;
-  ShowOnly<GamePanel>();
+  Screens::ShowOnly(E_Screen::Hud);
   GameStateMgr::Instance()->StartGame();
   OnGameStartOrRestart();
 }
@@ -159,7 +147,7 @@ void GameManager::PrepareGame() {
   ++m_runSerial;
   Record("prepareGame");
   ClearRun();
-  ShowOnly<StartPanel>();
+  Screens::ShowOnly(E_Screen::Title);
   GameStateMgr::Instance()->PrepareGame();
   NoviceGuideMgr::Instance()->ResetNoviceGuide();
   if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer(); bgm && bgm->IsExitMusic(kBgm)) bgm->ReplayBG(kBgm, 1, true, 0);
@@ -220,45 +208,35 @@ void GameManager::AdOrEndGame() {
     EndGame();
     return;
   }
-  DialogPanel* dialog = UIManager::Instance()->ShowPanel<DialogPanel>();
-  if (!dialog) {
-    EndGame();
-    return;
-  }
   const uint64_t run = m_runSerial;
-  dialog->InitDialog(c_reviveMainMsg, c_reviveOtherMsg, [this, run] { AcceptRevive(run); },
-                     [this, run] {
-                       if (run == m_runSerial) EndGame();
-                     },
-                     c_reviveTitle, c_reviveSureStr, c_reviveCancelStr, true);
+  const bool asked = Screens::Ask(c_reviveMainMsg, c_reviveOtherMsg, [this, run] { AcceptRevive(run); },
+                                  [this, run] {
+                                    if (run == m_runSerial) EndGame();
+                                  },
+                                  c_reviveTitle, c_reviveSureStr, c_reviveCancelStr, true);
+  if (!asked) EndGame();
 }
 
 void GameManager::AcceptRevive(uint64_t run) {
   if (run != m_runSerial) return;
   Record("reviveAccepted");
-  UIManager* ui = UIManager::Instance();
-  ui->ShowPanel<MaskPanel>();
+  Screens::Show(E_Screen::Wait);
   TapTapMgr::Instance()->LoadAndPlayRewardVideoAd(
       [this, run](const std::string& m) {
         // A run left or restarted while the ad was pending has nothing to end any more.
         if (run != m_runSerial) return;
         if (EventLog::Enabled()) EventLog::Record("reviveFailed", {{"message", m}});
-        UIManager* u = UIManager::Instance();
-        if (DialogPanel* d = u->ShowPanel<DialogPanel>()) {
-          d->InitDialog(std::string(c_adFailPrefix) + m + c_adFailSuffix, "", [this, run] {
-            if (run == m_runSerial) EndGame();
-          });
-        } else {
-          EndGame();
-        }
-        u->HidePanel<MaskPanel>();
+        const bool told = Screens::Ask(std::string(c_adFailPrefix) + m + c_adFailSuffix, "", [this, run] {
+          if (run == m_runSerial) EndGame();
+        });
+        if (!told) EndGame();
+        Screens::Hide(E_Screen::Wait);
       },
       [this, run](const std::string&) {
         if (run != m_runSerial || GameStateMgr::Instance()->CurGameState() == E_GameState::End) return;
         Record("revived");
-        UIManager* u = UIManager::Instance();
-        u->HidePanel<MaskPanel>();
-        u->ShowPanel<GamePanel>();
+        Screens::Hide(E_Screen::Wait);
+        Screens::Show(E_Screen::Hud);
         if (Knight_Girls* k = KnightGirls()) k->Revive();
         PlayJingle("game_start");
         GameStateMgr::Instance()->SetIsRevive(true);
@@ -277,5 +255,5 @@ void GameManager::EndGame() {
   if (EventLog::Enabled())
     EventLog::Record("endGame", {{"score", m_curScore}, {"kills", m_curKills}, {"phase", phase}, {"seconds", seconds}});
   PlayJingle("game_end");
-  ShowOnly<EndPanel>();
+  Screens::ShowOnly(E_Screen::Results);
 }

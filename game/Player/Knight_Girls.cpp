@@ -14,9 +14,8 @@
 #include "game/Systems/NoviceGuideMgr.h"
 #include "game/Systems/PoolMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/Screens.h"
 #include "game/Systems/TimeMgr.h"
-#include "game/UI/GamePanel.h"
-#include "game/UI/UIManager.h"
 
 namespace {
 using Phase = NoviceGuideMgr::E_NoviceGuidePhase;
@@ -146,7 +145,7 @@ void Knight_Girls::AddCurHp(float value) {
 bool Knight_Girls::Dead() {
   if (Guiding()) return false;
   if (!KnightCharacterBase::Dead()) return false;
-  UIManager::Instance()->HidePanel<GamePanel>();
+  Screens::Hide(E_Screen::Hud);
   CameraMgr::Instance()->CameraShakeFromProfile(ImpulseSource(), ShakeAt(2));
   TimeMgr::Instance()->OpenBulletTime(BulletTimeAt(2));
   FlashWithFocus(AberrationAt(2));
