@@ -7,7 +7,6 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
-#include "game/GameFlow/GameManager.h"
 #include "game/Systems/CameraMgr.h"
 
 vt::PostProcessVolume* MaskEffect::Volume() {
@@ -32,8 +31,6 @@ void MaskEffect::Init() {
   m_maskSub = c->OnMaskEffectEvent.Subscribe([this](float d, bool dead) { ShowMask(d, dead); });
   SetActive(false);
   m_reviveSub = c->OnReviveEvent.Subscribe([this] { SetActive(false); });
-  if (GameManager* gm = GameManager::Instance())
-    m_restartSub = gm->OnGameStartOrRestart.Subscribe([this] { SetActive(false); });
 }
 
 void MaskEffect::SetActive(bool active) {
@@ -68,7 +65,6 @@ void MaskEffect::ShowMask(float duration, bool isDead) {
 void MaskEffect::OnDestroy() {
   m_maskSub.Reset();
   m_reviveSub.Reset();
-  m_restartSub.Reset();
   m_cameraInitSub.Reset();
   if (m_fade.IsActive()) m_fade.Kill(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A full-screen tint flashed when the knight dies (red) or kills a boss (light grey). While it
-// shows, objects on the "Light" layer are hidden.
+// shows, objects on the "Light" layer are hidden. Gone when the knight revives and when a run
+// starts (the run clears it).
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -29,5 +30,5 @@ class MaskEffect : public vt::Component {
   int m_lightLayer = -1;
   vt::Color m_color{0, 0, 0, 0};
   vt::TweenHandle m_fade;
-  vt::Subscription m_maskSub, m_reviveSub, m_restartSub, m_cameraInitSub;
+  vt::Subscription m_maskSub, m_reviveSub, m_cameraInitSub;
 };

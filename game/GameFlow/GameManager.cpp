@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "game/Effects/CrowMgr.h"
+#include "game/Effects/MaskEffect.h"
 #include "game/Foundation/EventLog.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/Player/Knight_Girls.h"
@@ -35,6 +36,11 @@ void PlayJingle(const char* name) {
 void PlayRunMusic() {
   if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer()) bgm->ReplayBG(kBgm, 1, true, 0);
   PlayJingle("game_start");
+}
+
+// The screen tint of a fall or a boss kill does not carry into a new run.
+void ClearScreenMask(vt::Scene& scene) {
+  if (MaskEffect* m = scene.FindObjectOfType<MaskEffect>(true)) m->SetActive(false);
 }
 
 void Record(const char* what) {
@@ -140,6 +146,7 @@ void GameManager::EnterRun() {
   ++m_runSerial;
   Screens::ShowOnly(E_Screen::Hud);
   GameStateMgr::Instance()->StartGame();
+  ClearScreenMask(scene());
   OnGameStartOrRestart();
 }
 

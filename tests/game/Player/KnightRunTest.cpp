@@ -1,8 +1,10 @@
 // What the run makes of the knight: the knight only raises its feats and its fall; the run scores a
 // kill once (the kind's score and one kill) and hands the kind's worth of power back to the knight,
-// the HUD goes when the knight falls, and the revive is offered once the fall has played out.
+// the HUD goes when the knight falls, the revive is offered once the fall has played out, and a new
+// run starts without the tint of the last fall.
 #include "tests/game/Enemies/EnemyFixture.h"
 
+#include "game/Effects/MaskEffect.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/UI/DialogPanel.h"
@@ -44,4 +46,17 @@ TEST_F(KnightRunTest, TheFallHidesTheHudAndItsEndOffersTheReviveOnce) {
   EXPECT_TRUE(ui->GetPanelActiveState<DialogPanel>());
   Frames(120);
   EXPECT_EQ(Events("adOrEndGame").size(), 1u);
+}
+
+TEST_F(KnightRunTest, ARestartClearsTheTintOfTheLastFall) {
+  auto* mask = game->GetScene().FindObjectOfType<MaskEffect>(true);
+  ASSERT_NE(mask, nullptr);
+  bool dead = false;
+  knight->Hurt(dead, 1e6f, false);
+  ASSERT_TRUE(dead);
+  Frames(1);
+  ASSERT_TRUE(mask->gameObject().activeSelf());
+  EXPECT_EQ(mask->CurrentColor().r, MaskEffect::s_deadColor.r);
+  GameManager::Instance()->ResetGame();
+  EXPECT_FALSE(mask->gameObject().activeSelf());
 }
