@@ -22,17 +22,17 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Effects/HitEffect.h"
 #include "game/Effects/MaskEffect.h"
+#include "game/Systems/ParticleEffect.h"
 #include "game/Effects/ScrollingLayer.h"
+#include "game/Systems/Shadow.h"
 #include "game/Effects/ShockWaveEffect.h"
 #include "game/Effects/StunEffect.h"
 #include "game/Enemies/TestScarecrow.h"
-#include "game/Player/Knight_Girls.h"
-#include "game/Player/PrepareGameKnightMove.h"
+#include "game/Systems/PoolMgr.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/CameraMgr.h"
-#include "game/Systems/ParticleEffect.h"
-#include "game/Systems/PoolMgr.h"
-#include "game/Systems/Shadow.h"
+#include "game/Player/Knight_Girls.h"
+#include "game/Player/PrepareGameKnightMove.h"
 
 namespace Prefabs {
 namespace {

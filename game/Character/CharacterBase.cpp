@@ -14,14 +14,14 @@
 #include "game/Character/CollisionCheckComponent.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
+#include "game/Systems/ParticleEffect.h"
+#include "game/Systems/Shadow.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Systems/PoolMgr.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/AudioMgr.h"
 #include "game/Systems/CameraMgr.h"
-#include "game/Systems/ParticleEffect.h"
-#include "game/Systems/PoolMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
-#include "game/Systems/Shadow.h"
 #include "game/Systems/TimeMgr.h"
 
 // ---- life cycle --------------------------------------------------------------------------------

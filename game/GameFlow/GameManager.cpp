@@ -8,17 +8,17 @@
 #include "game/Effects/CrowMgr.h"
 #include "game/Effects/MaskEffect.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/EnemyCreateMgr.h"
-#include "game/Player/Knight_Girls.h"
-#include "game/Services/TapTapMgr.h"
 #include "game/Systems/AudioMgr.h"
 #include "game/Systems/CameraMgr.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/Systems/GameStateMgr.h"
 #include "game/Systems/InputMgr.h"
 #include "game/Systems/NoviceGuideMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
 #include "game/Systems/Screens.h"
 #include "game/Systems/TimeMgr.h"
+#include "game/Player/Knight_Girls.h"
+#include "game/Services/TapTapMgr.h"
 
 namespace {
 bool Guiding() {

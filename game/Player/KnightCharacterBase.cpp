@@ -1,8 +1,8 @@
 #include "game/Player/KnightCharacterBase.h"
 
 #include "game/Character/CharacterEnums.h"
-#include "game/Player/Knight_Girls_States.h"
 #include "game/Systems/AudioMgr.h"
+#include "game/Player/Knight_Girls_States.h"
 
 void KnightCharacterBase::ResetCharacter() {
   CharacterDataInit();

@@ -8,14 +8,14 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
-#include "game/Player/Knight_Girls_States.h"
+#include "game/Systems/PoolMgr.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/CameraMgr.h"
 #include "game/Systems/NoviceGuideMgr.h"
-#include "game/Systems/PoolMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
 #include "game/Systems/Screens.h"
 #include "game/Systems/TimeMgr.h"
+#include "game/Player/Knight_Girls_States.h"
 
 namespace {
 using Phase = NoviceGuideMgr::E_NoviceGuidePhase;

@@ -17,15 +17,15 @@
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ExtendUtil.h"
-#include "game/Player/Knight_Girls.h"
+#include "game/Systems/PoolMgr.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/CameraMgr.h"
 #include "game/Systems/GameStateMgr.h"
 #include "game/Systems/InputMgr.h"
 #include "game/Systems/NoviceGuideMgr.h"
-#include "game/Systems/PoolMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
 #include "game/Systems/TimeMgr.h"
+#include "game/Player/Knight_Girls.h"
 
 namespace {
 InputMgr& In() { return *InputMgr::Instance(); }

@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "game/Player/Knight_Girls.h"
 #include "game/Systems/GameStateMgr.h"
 #include "game/Systems/InputMgr.h"
+#include "game/Player/Knight_Girls.h"
 
 void PrepareGameKnightMove::Awake() {
   m_mapWidth = 40;

@@ -8,9 +8,9 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
-#include "game/Services/DesktopTapTapAdapter.h"
 #include "game/Systems/PlayerPrefs.h"
 #include "game/Systems/Screens.h"
+#include "game/Services/DesktopTapTapAdapter.h"
 
 namespace {
 // One answer for a caller: settled once, by the platform or by a time limit, whichever is first.

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/Foundation/BasePool.h"
 #include "game/Systems/ParticleEffect.h"
+#include "game/Foundation/BasePool.h"
 
 // Hands out effects stopped, not playing and at scale 1, whatever state they came back in.
 class ParticleEffectPool : public BasePool<ParticleEffect> {

@@ -1,6 +1,6 @@
 #pragma once
-#include "game/Foundation/BasePool.h"
 #include "game/Systems/Shadow.h"
+#include "game/Foundation/BasePool.h"
 
 // Hands out after-images with no fade or move left running from their last use.
 class ShadowPool : public BasePool<Shadow> {

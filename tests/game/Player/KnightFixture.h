@@ -13,9 +13,9 @@
 #include "engine/core/Time.h"
 #include "game/Enemies/TestScarecrow.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Systems/InputMgr.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/Knight_Girls_States.h"
-#include "game/Systems/InputMgr.h"
 
 class KnightFixture : public ::testing::Test {
  protected:
