@@ -45,6 +45,9 @@ class CharacterBase : public vt::Component {
   vt::Event<float, bool> OnMaskEffectEvent;
   vt::Event<float, float> OnUpdateHpEvent;
   vt::Event<float, float> OnUpdatePowerEvent;
+  // This character felled the one given (a blow, a counter, a bolt sent back): the run scores the
+  // knight's kills.
+  vt::Event<CharacterBase*> OnKillEvent;
 
   // The kind's tuning asset, set when the object is assembled; never changed at run time.
   std::shared_ptr<const CharacterData> m_characterData;

@@ -7,6 +7,7 @@
 #include "engine/platform/Haptics.h"
 #include "game/Effects/CrowMgr.h"
 #include "game/Effects/MaskEffect.h"
+#include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Systems/AudioMgr.h"
 #include "game/Systems/CameraMgr.h"
@@ -73,7 +74,9 @@ void GameManager::ListenTo(Knight_Girls& k) {
     PrefectDashSuc();
     OnPerfectDashSuc(p);
   }));
-  m_knightSubs.push_back(k.OnKillEnemyEvent.Subscribe([this, knight = &k](E_EnemyType t) { CreditKill(*knight, t); }));
+  m_knightSubs.push_back(k.OnKillEvent.Subscribe([this, knight = &k](CharacterBase* victim) {
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(victim)) CreditKill(*knight, e->EnemyType());
+  }));
   m_knightSubs.push_back(k.OnDeathOverEvent.Subscribe([this] { AdOrEndGame(); }));
 }
 
@@ -200,7 +203,7 @@ void GameManager::AddKillEnemyScore(E_EnemyType type) {
   SetCurKills(m_curKills + 1);
 }
 
-void GameManager::CreditKill(Knight_Girls& knight, E_EnemyType type) {
+void GameManager::CreditKill(CharacterBase& knight, E_EnemyType type) {
   AddKillEnemyScore(type);
   const auto& table = EnemyCreateMgr::EnemyScoreDic();
   if (auto it = table.find(type); it != table.end()) knight.AddCurPower(static_cast<float>(it->second.second));

@@ -10,6 +10,7 @@
 #include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/MonoSingleTon.h"
 
+class CharacterBase;
 class Knight_Girls;
 namespace vt {
 class GameObject;
@@ -122,7 +123,7 @@ class GameManager : public MonoSingleTon<GameManager> {
   void AcceptRevive(uint64_t run);
   void ListenTo(Knight_Girls& _knight);
   // The run's score and kills, and the kind's worth of power for the knight that felled it.
-  void CreditKill(Knight_Girls& _knight, E_EnemyType _type);
+  void CreditKill(CharacterBase& _knight, E_EnemyType _type);
 
   int m_curKills = 0;
   int m_curScore = 0;

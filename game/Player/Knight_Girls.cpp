@@ -182,7 +182,7 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
         FlashWithFocus(AberrationAt(4));
         if (const BulletTimeArgs* b = BulletTimeAt(4)) OnMaskEffectEvent(b->bulletTimeEndDuration, false);
       }
-      OnKillEnemyEvent(e->EnemyType());
+      OnKillEvent(e);
     }
   if (CurrentStateId() != E_CharacterState::SHIELD) m_fsm->ChangeState(E_CharacterState::SHIELD);
   if (auto* shield = dynamic_cast<Knight_Girls_ShieldState*>(m_fsm->GetTargetStateById(E_CharacterState::SHIELD))) shield->ParrySuc();

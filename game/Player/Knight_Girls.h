@@ -6,7 +6,6 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/Enemies/E_EnemyType.h"
 #include "game/Player/KnightCharacterBase.h"
 
 namespace vt {
@@ -24,12 +23,12 @@ class Knight_Girls : public KnightCharacterBase {
   static constexpr int c_easeScreenColor = 1;
   static constexpr vt::Vec3 s_battleTweenCameraFollowTargetOffset{0, -1.5f, 0};
 
-  // The knight's feats, raised for the run to score and the HUD to show; it keeps no score itself.
+  // The knight's feats, raised for the run to score and the HUD to show (its kills go out as
+  // OnKillEvent); it keeps no score itself.
   vt::Event<vt::Vec3> OnParrySucEvent;  // where the shield met the blow
   vt::Event<vt::Vec3> OnHoldParrySucEvent;
   vt::Event<vt::Vec3> OnPerfectDashSucEvent;
-  vt::Event<E_EnemyType> OnKillEnemyEvent;  // an enemy fell to the knight's sword or its counter
-  vt::Event<> OnDeathOverEvent;             // the fall has played out: the revive offer or the end
+  vt::Event<> OnDeathOverEvent;  // the fall has played out: the revive offer or the end
 
   float MinNotHurtTriggerDamage() const override { return 3.9f; }
   float NotHurtDuration() const override { return 1.2f; }

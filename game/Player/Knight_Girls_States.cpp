@@ -371,7 +371,7 @@ void Knight_Girls_AttackState::Resolve(Resolution& r) {
     }
     if (dead)
       if (auto* e = dynamic_cast<EnemyCharacterBase*>(t)) {
-        k->OnKillEnemyEvent(e->EnemyType());
+        k->OnKillEvent(e);
         if (IsBoss(e->EnemyType())) bossFell = true;
       }
   }
