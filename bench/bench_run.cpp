@@ -17,7 +17,7 @@
 #include "content/GameRuntime.h"
 #include "engine/core/Log.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 namespace {
 

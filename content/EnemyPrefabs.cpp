@@ -22,7 +22,7 @@
 #include "game/Effects/HitEffect.h"
 #include "game/Effects/StunEffect.h"
 #include "game/Enemies/EnemyChargerBase.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 #include "game/UI/EnemyHpWorldUI.h"
 #include "game/UI/WorldFillImage.h"
 

@@ -7,7 +7,7 @@
 #include "game/Character/CharacterEnums.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 vt::DesktopControls HarnessBot::Decide(vt::Scene& scene) {
   vt::DesktopControls c;

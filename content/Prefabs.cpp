@@ -23,15 +23,15 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Effects/HitEffect.h"
 #include "game/Effects/MaskEffect.h"
-#include "game/Effects/ParticleEffect.h"
+#include "game/Systems/ParticleEffect.h"
 #include "game/Effects/ScrollingLayer.h"
-#include "game/Effects/Shadow.h"
+#include "game/Systems/Shadow.h"
 #include "game/Effects/ShockWaveEffect.h"
 #include "game/Effects/StunEffect.h"
 #include "game/Enemies/TestScarecrow.h"
-#include "game/Foundation/PoolMgr.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/PoolMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/CameraMgr.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/PrepareGameKnightMove.h"
 
@@ -150,10 +150,9 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   }
   vt::GameObject* wave = scene.CreateGameObject("ShockWave");
   vt::GameObject* mask = scene.CreateGameObject("Mask");
-  if (CameraMgr* cm = CameraMgr::Instance()) {
-    cm->m_shockWaveEffect = wave->AddComponent<ShockWaveEffect>();
-    cm->mMaskEffect = mask->AddComponent<MaskEffect>();
-  }
+  // Both follow the camera's set-up and reset (CameraMgr's events).
+  wave->AddComponent<ShockWaveEffect>();
+  mask->AddComponent<MaskEffect>();
   return arena;
 }
 

@@ -16,16 +16,15 @@
 #include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
-#include "game/Effects/ParticleEffect.h"
-#include "game/Effects/Shadow.h"
+#include "game/Systems/ParticleEffect.h"
+#include "game/Systems/Shadow.h"
 #include "game/Foundation/EventLog.h"
-#include "game/Foundation/PoolMgr.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/AudioMgr.h"
-#include "game/GameFlow/CameraMgr.h"
-#include "game/GameFlow/EnemyCreateMgr.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/PoolMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/AudioMgr.h"
+#include "game/Systems/CameraMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 // ---- life cycle --------------------------------------------------------------------------------
 
@@ -459,12 +458,6 @@ void CharacterBase::AddCurPower(float value) {
     m_curPower = std::max(m_curPower, 0.0f);
   }
   OnUpdatePowerEvent(m_curPower, maxPower);
-}
-
-void CharacterBase::AddPowerByEnemyType(E_EnemyType type) {
-  const auto& table = EnemyCreateMgr::EnemyScoreDic();
-  auto it = table.find(type);
-  if (it != table.end()) AddCurPower(static_cast<float>(it->second.second));
 }
 
 void CharacterBase::ResetPower() {

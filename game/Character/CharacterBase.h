@@ -13,7 +13,6 @@
 #include "engine/core/Object.h"
 #include "game/Character/CharacterData.h"
 #include "game/Character/CharacterEnums.h"
-#include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/FSM.h"
 
 namespace vt {
@@ -47,6 +46,9 @@ class CharacterBase : public vt::Component {
   vt::Event<float, bool> OnMaskEffectEvent;
   vt::Event<float, float> OnUpdateHpEvent;
   vt::Event<float, float> OnUpdatePowerEvent;
+  // This character felled the one given (a blow, a counter, a bolt sent back): the run scores the
+  // knight's kills.
+  vt::Event<CharacterBase*> OnKillEvent;
 
   // The kind's tuning asset, set when the object is assembled; never changed at run time.
   std::shared_ptr<const CharacterData> m_characterData;
@@ -134,7 +136,6 @@ class CharacterBase : public vt::Component {
   void ReducePoise(float _value);
   void ResetPoise() { m_curPoise = RunTimeBasicData.maxPoise; }
   void AddCurPower(float _value);
-  void AddPowerByEnemyType(E_EnemyType _type);
   void ResetPower();
   void ResetPowerReduceTimer();
 

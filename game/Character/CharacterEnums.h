@@ -2,7 +2,7 @@
 // Enumerations shared by every fighting character.
 #include <string>
 
-#include "game/Character/E_EffectType.h"
+#include "game/Systems/E_EffectType.h"
 
 // Keys every character state machine. 0 (KNOWN) means no state. A state's default animation is
 // its name in lower case.

@@ -6,7 +6,7 @@
 #include "game/Character/MoveComponent.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/InputMgr.h"
+#include "game/Systems/InputMgr.h"
 
 CharacterStateBase::CharacterStateBase(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName)
     : AbstractState(fsm, owner), m_aninName(std::move(animName)) {

@@ -7,7 +7,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
-#include "game/GameFlow/GameManager.h"
+#include "game/Systems/CameraMgr.h"
 
 vt::PostProcessVolume* MaskEffect::Volume() {
   vt::GameObject* go = scene().FindWithTag("GlobalVolumeSetting");
@@ -16,6 +16,10 @@ vt::PostProcessVolume* MaskEffect::Volume() {
 
 void MaskEffect::Apply() {
   if (vt::PostProcessVolume* v = Volume()) v->settings.maskColor = gameObject().activeSelf() ? m_color : vt::Color{0, 0, 0, 0};
+}
+
+void MaskEffect::Awake() {
+  if (CameraMgr* cm = CameraMgr::Instance()) m_cameraInitSub = cm->OnCameraInit.Subscribe([this] { Init(); });
 }
 
 void MaskEffect::Init() {
@@ -27,8 +31,6 @@ void MaskEffect::Init() {
   m_maskSub = c->OnMaskEffectEvent.Subscribe([this](float d, bool dead) { ShowMask(d, dead); });
   SetActive(false);
   m_reviveSub = c->OnReviveEvent.Subscribe([this] { SetActive(false); });
-  if (GameManager* gm = GameManager::Instance())
-    m_restartSub = gm->OnGameStartOrRestart.Subscribe([this] { SetActive(false); });
 }
 
 void MaskEffect::SetActive(bool active) {
@@ -63,6 +65,6 @@ void MaskEffect::ShowMask(float duration, bool isDead) {
 void MaskEffect::OnDestroy() {
   m_maskSub.Reset();
   m_reviveSub.Reset();
-  m_restartSub.Reset();
+  m_cameraInitSub.Reset();
   if (m_fade.IsActive()) m_fade.Kill(false);
 }

@@ -6,6 +6,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
+#include "game/Systems/CameraMgr.h"
 
 namespace {
 constexpr const char* kDistance = "_WaveDistanceFromCenter";
@@ -15,6 +16,13 @@ constexpr const char* kCenter = "_RingSpawnPosition";
 vt::PostProcessVolume* ShockWaveEffect::Volume() {
   vt::GameObject* go = scene().FindWithTag("GlobalVolumeSetting");
   return go ? go->GetComponentInChildren<vt::PostProcessVolume>(true) : nullptr;
+}
+
+void ShockWaveEffect::Awake() {
+  CameraMgr* cm = CameraMgr::Instance();
+  if (!cm) return;
+  m_cameraInitSub = cm->OnCameraInit.Subscribe([this] { Init(); });
+  m_cameraResetSub = cm->OnCameraReset.Subscribe([this] { ResetEffect(); });
 }
 
 void ShockWaveEffect::Init() {
@@ -60,5 +68,7 @@ void ShockWaveEffect::CreateWaveEffect(vt::Vec3 worldPos) {
 
 void ShockWaveEffect::OnDestroy() {
   m_parrySub.Reset();
+  m_cameraInitSub.Reset();
+  m_cameraResetSub.Reset();
   if (m_tween.IsActive()) m_tween.Kill(false);
 }

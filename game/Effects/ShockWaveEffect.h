@@ -16,6 +16,8 @@ class ShockWaveEffect : public vt::Component {
   static constexpr float c_startValue = 0.1f;
   static constexpr float c_endValue = 1.0f;
 
+  // Follows the camera's set-up (Init) and reset (ResetEffect).
+  void Awake() override;
   void Init();
   void ResetEffect();
   void CreateWaveEffect(vt::Vec3 _worldPos);
@@ -26,5 +28,5 @@ class ShockWaveEffect : public vt::Component {
   vt::PostProcessVolume* Volume();
   void Finish();
   vt::TweenHandle m_tween;
-  vt::Subscription m_parrySub;
+  vt::Subscription m_parrySub, m_cameraInitSub, m_cameraResetSub;
 };

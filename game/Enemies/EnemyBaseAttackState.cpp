@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/AudioMgr.h"
 
 EnemyBaseAttackState::EnemyBaseAttackState(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName)
     : EnemyStateBase(fsm, owner, std::move(animName)) {}

@@ -6,8 +6,10 @@
 #include "game/Character/HitResolution.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyBaseAttackState.h"
+#include "game/Enemies/EnemyHpBar.h"
 #include "game/Foundation/EventLog.h"
-#include "game/UI/EnemyHpWorldUI.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/AudioMgr.h"
 
 vt::Transform* EnemyCharacterBase::PlayerTf() {
   // One knight per scene; remembered until it goes away (a new run builds a new scene).
@@ -25,13 +27,13 @@ void EnemyCharacterBase::InitComponent() {
   CharacterBase::InitComponent();
   // An enemy placed mirrored faces the way it is drawn.
   if (m_moveComponent) m_moveComponent->ResetFacingDir();
-  m_hpBar = gameObject().GetComponentInChildren<EnemyHpWorldUI>(true);
-  if (EnemyHpWorldUI* bar = m_hpBar.Get()) bar->Init();
+  m_hpBar = gameObject().GetComponentInChildren<EnemyHpBar>(true);
+  if (EnemyHpBar* bar = m_hpBar.Get()) bar->Init();
 }
 
 void EnemyCharacterBase::OnEnable() {
   CharacterBase::OnEnable();
-  if (EnemyHpWorldUI* bar = m_hpBar.Get()) bar->SetActive(true);
+  if (EnemyHpBar* bar = m_hpBar.Get()) bar->SetActive(true);
 }
 
 void EnemyCharacterBase::ResetCharacter() {

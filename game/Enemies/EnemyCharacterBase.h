@@ -11,7 +11,7 @@ class Transform;
 class Collider2D;
 }  // namespace vt
 
-class EnemyHpWorldUI;
+class EnemyHpBar;
 
 class EnemyCharacterBase : public CharacterBase {
  public:
@@ -40,5 +40,5 @@ class EnemyCharacterBase : public CharacterBase {
   bool ContactAttack(vt::Collider2D* other);
 
  private:
-  vt::ObjectRef<EnemyHpWorldUI> m_hpBar;
+  vt::ObjectRef<EnemyHpBar> m_hpBar;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 EnemyStateBase::EnemyStateBase(FSM<E_CharacterState>* fsm, CharacterBase* owner, std::string animName)
     : CharacterStateBase(fsm, owner, std::move(animName)), m_owner(static_cast<EnemyCharacterBase*>(owner)) {}

@@ -8,7 +8,7 @@
 #include "game/Enemies/Enemy_Normal_Human_Magican.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 
 namespace {
 using S = E_CharacterState;

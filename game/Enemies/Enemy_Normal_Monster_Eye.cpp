@@ -15,8 +15,7 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 const vt::Color Enemy_Normal_Monster_Eye::s_parryColor{251 / 255.0f, 210 / 255.0f, 106 / 255.0f, 1};
 std::function<EnemyCharacterBase*()> Enemy_Normal_Monster_Eye::GetEye;
@@ -213,11 +212,10 @@ void Enemy_Normal_Monster_Eye::SetBlastRadius(bool blast) {
   if (vt::CircleCollider2D* c = m_attackCol.Get()) c->SetRadius(blast ? m_attackRadius * c_blastRadiusScale : m_attackRadius);
 }
 
-void Enemy_Normal_Monster_Eye::CreditPlayerKill(E_EnemyType type) {
-  if (GameManager* gm = GameManager::Instance()) gm->AddKillEnemyScore(type);
+void Enemy_Normal_Monster_Eye::CreditPlayerKill(CharacterBase* victim) {
   vt::Transform* p = PlayerTf();
   if (CharacterBase* knight = p ? p->gameObject().GetComponent<CharacterBase>() : nullptr) {
-    knight->AddPowerByEnemyType(type);
+    knight->OnKillEvent(victim);  // the run scores it and pays the knight its power
     knight->ResetPowerReduceTimer();
   }
 }
@@ -238,7 +236,7 @@ void Enemy_Normal_Monster_Eye::OnTriggerEnter2D(vt::Collider2D* other) {
   }
   const bool dead = HitResolution::LandBlow(*this, *victim, *a, 0, o, FacingDir()).dead;
   if (dead && m_curGroup == E_Gruop::Player)
-    if (auto* e = dynamic_cast<EnemyCharacterBase*>(victim)) CreditPlayerKill(e->EnemyType());
+    CreditPlayerKill(victim);
 }
 
 bool Enemy_Normal_Monster_Eye::Hurt(bool& isDead, float damage, bool isShieldSuc) {

@@ -81,7 +81,7 @@ class Enemy_Normal_Monster_Eye : public EnemyCharacterBase {
   // Widens the contact circle to the blast (true) or back to the ball (false).
   void SetBlastRadius(bool blast);
   // Credits the knight with the kill of a `type` enemy (the score, the kill, the power).
-  static void CreditPlayerKill(E_EnemyType type);
+  static void CreditPlayerKill(CharacterBase* victim);
 
  private:
   void Split();

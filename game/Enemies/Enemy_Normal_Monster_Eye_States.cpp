@@ -14,8 +14,8 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Foundation/ScreenPosUtil.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/CameraMgr.h"
 
 namespace {
 using S = E_CharacterState;
@@ -460,7 +460,7 @@ void Enemy_Normal_Monster_Eye_DeadState::AnimationExitTriggerAction(const std::s
       children();
     }
     // A parried eye's own death is the knight's kill.
-    if (m_fromRandomDash) Eye::CreditPlayerKill(E_EnemyType::Eye);
+    if (m_fromRandomDash) Eye::CreditPlayerKill(m_Owner);
     m_fromRandomDash = false;
   }
   EnemyDeadState::AnimationExitTriggerAction(arg);

@@ -5,8 +5,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat_States.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/CameraMgr.h"
 
 const std::set<E_Gruop>& Enemy_Normal_Monster_Hat::EnemyGroup() const {
   static const std::set<E_Gruop> s = {E_Gruop::Player};

@@ -10,7 +10,7 @@
 #include "game/Character/CollisionCheckComponent.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 
 // ---- idle ----------------------------------------------------------------------------------------
 

@@ -17,7 +17,7 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/GameManager.h"
+#include "game/Systems/GameStateMgr.h"
 
 namespace {
 constexpr int kMaxBoltsPerSwing = 20;
@@ -47,15 +47,10 @@ void Magican_Bullet::Awake() {
   m_attackGo = gameObject().FindChild("Attackable");
   m_damageGo = gameObject().FindChild("Damageable");
   // Nothing a run fired may outlive it: a new game, a restart or leaving to the title clears it.
-  if (GameManager* gm = GameManager::Instance()) {
-    auto gone = [this] { scene().Destroy(&gameObject()); };
-    m_restartSub = gm->OnGameStartOrRestart.Subscribe(gone);
-    m_clearSub = gm->OnClearRunWorld.Subscribe(gone);
-  }
+  m_clearSub = GameStateMgr::Instance()->OnClearRunWorld.Subscribe([this] { scene().Destroy(&gameObject()); });
 }
 
 void Magican_Bullet::OnDestroy() {
-  m_restartSub.Reset();
   m_clearSub.Reset();
   m_animSub.Reset();
 }
@@ -157,14 +152,11 @@ void Magican_Bullet::HitCharacter(CharacterBase* t) {
   // A bolt sent back by the knight kills for the knight.
   if (dead && m_curGroup == E_Gruop::Player)
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(t))
-      if (GameManager* gm = GameManager::Instance()) {
-        gm->AddKillEnemyScore(e->EnemyType());
-        vt::GameObject* p = scene().FindWithTag("Player");
-        if (CharacterBase* k = p ? p->GetComponent<CharacterBase>() : nullptr) {
-          k->AddPowerByEnemyType(e->EnemyType());
+      if (vt::GameObject* p = scene().FindWithTag("Player"))
+        if (CharacterBase* k = p->GetComponent<CharacterBase>()) {
+          k->OnKillEvent(e);  // the run scores it and pays the knight its power
           k->ResetPowerReduceTimer();
         }
-      }
   if (parried) {
     Reflect(t);
     return;

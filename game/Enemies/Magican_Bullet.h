@@ -74,5 +74,5 @@ class Magican_Bullet : public vt::Component {
   E_Gruop m_curGroup = E_Gruop::HumanEnemy;
   std::set<E_Gruop> m_curEnemyGroup;
   std::string m_ownerName;
-  vt::Subscription m_restartSub, m_clearSub, m_animSub;
+  vt::Subscription m_clearSub, m_animSub;
 };

@@ -13,12 +13,12 @@
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
-#include "game/Foundation/EnemyPool.h"
+#include "game/GameFlow/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ScreenPosUtil.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 
 namespace {
 using T = E_EnemyType;

@@ -6,23 +6,20 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "game/Effects/CrowMgr.h"
+#include "game/Effects/MaskEffect.h"
+#include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/AudioMgr.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/AudioMgr.h"
+#include "game/Systems/CameraMgr.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/InputMgr.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/InputMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/Screens.h"
+#include "game/Systems/TimeMgr.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Services/TapTapMgr.h"
-#include "game/UI/DialogPanel.h"
-#include "game/UI/EndPanel.h"
-#include "game/UI/GamePanel.h"
-#include "game/UI/MaskPanel.h"
-#include "game/UI/StartPanel.h"
-#include "game/UI/UIManager.h"
 
 namespace {
 bool Guiding() {
@@ -42,11 +39,9 @@ void PlayRunMusic() {
   PlayJingle("game_start");
 }
 
-template <class T>
-void ShowOnly() {
-  UIManager* ui = UIManager::Instance();
-  ui->HideAllPanel();
-  ui->ShowPanel<T>();
+// The screen tint of a fall or a boss kill does not carry into a new run.
+void ClearScreenMask(vt::Scene& scene) {
+  if (MaskEffect* m = scene.FindObjectOfType<MaskEffect>(true)) m->SetActive(false);
 }
 
 void Record(const char* what) {
@@ -58,6 +53,31 @@ void GameManager::Awake() {
   MonoSingleTon<GameManager>::Awake();
   m_knightDeadCount = 0;
   vt::Haptics::SetEnabled(IsOnVibration());
+}
+
+void GameManager::Start() {
+  if (_instance.Get() != this) return;  // a second manager in the scene scores nothing
+  if (Knight_Girls* k = KnightGirls()) ListenTo(*k);
+}
+
+void GameManager::ListenTo(Knight_Girls& k) {
+  m_knightSubs.clear();
+  m_knightSubs.push_back(k.OnParrySucEvent.Subscribe([this](vt::Vec3 p) {
+    ParrySuc();
+    OnParrySuc(p);
+  }));
+  m_knightSubs.push_back(k.OnHoldParrySucEvent.Subscribe([this](vt::Vec3 p) {
+    HoldParrySuc();
+    OnHoldParrySuc(p);
+  }));
+  m_knightSubs.push_back(k.OnPerfectDashSucEvent.Subscribe([this](vt::Vec3 p) {
+    PrefectDashSuc();
+    OnPerfectDashSuc(p);
+  }));
+  m_knightSubs.push_back(k.OnKillEvent.Subscribe([this, knight = &k](CharacterBase* victim) {
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(victim)) CreditKill(*knight, e->EnemyType());
+  }));
+  m_knightSubs.push_back(k.OnDeathOverEvent.Subscribe([this] { AdOrEndGame(); }));
 }
 
 void GameManager::SetCurKills(int v) {
@@ -101,7 +121,7 @@ void GameManager::ResetEffect() {
 
 void GameManager::ResetEnemys() {
   if (EnemyCreateMgr* e = EnemyCreateMgr::Instance()) e->ResetEnemyAndThird();
-  OnClearRunWorld();
+  GameStateMgr::Instance()->OnClearRunWorld();
 }
 
 void GameManager::ResetPlayerState() {
@@ -127,8 +147,9 @@ void GameManager::ClearRun() {
 
 void GameManager::EnterRun() {
   ++m_runSerial;
-  ShowOnly<GamePanel>();
+  Screens::ShowOnly(E_Screen::Hud);
   GameStateMgr::Instance()->StartGame();
+  ClearScreenMask(scene());
   OnGameStartOrRestart();
 }
 
@@ -136,7 +157,7 @@ void GameManager::PrepareGame() {
   ++m_runSerial;
   Record("prepareGame");
   ClearRun();
-  ShowOnly<StartPanel>();
+  Screens::ShowOnly(E_Screen::Title);
   GameStateMgr::Instance()->PrepareGame();
   NoviceGuideMgr::Instance()->ResetNoviceGuide();
   if (BGMPlayer* bgm = AudioMgr::Instance()->GetBGMPlayer(); bgm && bgm->IsExitMusic(kBgm)) bgm->ReplayBG(kBgm, 1, true, 0);
@@ -182,6 +203,12 @@ void GameManager::AddKillEnemyScore(E_EnemyType type) {
   SetCurKills(m_curKills + 1);
 }
 
+void GameManager::CreditKill(CharacterBase& knight, E_EnemyType type) {
+  AddKillEnemyScore(type);
+  const auto& table = EnemyCreateMgr::EnemyScoreDic();
+  if (auto it = table.find(type); it != table.end()) knight.AddCurPower(static_cast<float>(it->second.second));
+}
+
 void GameManager::AdOrEndGame() {
   ++m_knightDeadCount;
   if (EventLog::Enabled()) EventLog::Record("adOrEndGame", {{"deaths", m_knightDeadCount}});
@@ -191,45 +218,35 @@ void GameManager::AdOrEndGame() {
     EndGame();
     return;
   }
-  DialogPanel* dialog = UIManager::Instance()->ShowPanel<DialogPanel>();
-  if (!dialog) {
-    EndGame();
-    return;
-  }
   const uint64_t run = m_runSerial;
-  dialog->InitDialog(c_reviveMainMsg, c_reviveOtherMsg, [this, run] { AcceptRevive(run); },
-                     [this, run] {
-                       if (run == m_runSerial) EndGame();
-                     },
-                     c_reviveTitle, c_reviveSureStr, c_reviveCancelStr, true);
+  const bool asked = Screens::Ask(c_reviveMainMsg, c_reviveOtherMsg, [this, run] { AcceptRevive(run); },
+                                  [this, run] {
+                                    if (run == m_runSerial) EndGame();
+                                  },
+                                  c_reviveTitle, c_reviveSureStr, c_reviveCancelStr, true);
+  if (!asked) EndGame();
 }
 
 void GameManager::AcceptRevive(uint64_t run) {
   if (run != m_runSerial) return;
   Record("reviveAccepted");
-  UIManager* ui = UIManager::Instance();
-  ui->ShowPanel<MaskPanel>();
+  Screens::Show(E_Screen::Wait);
   TapTapMgr::Instance()->LoadAndPlayRewardVideoAd(
       [this, run](const std::string& m) {
         // A run left or restarted while the ad was pending has nothing to end any more.
         if (run != m_runSerial) return;
         if (EventLog::Enabled()) EventLog::Record("reviveFailed", {{"message", m}});
-        UIManager* u = UIManager::Instance();
-        if (DialogPanel* d = u->ShowPanel<DialogPanel>()) {
-          d->InitDialog(std::string(c_adFailPrefix) + m + c_adFailSuffix, "", [this, run] {
-            if (run == m_runSerial) EndGame();
-          });
-        } else {
-          EndGame();
-        }
-        u->HidePanel<MaskPanel>();
+        const bool told = Screens::Ask(std::string(c_adFailPrefix) + m + c_adFailSuffix, "", [this, run] {
+          if (run == m_runSerial) EndGame();
+        });
+        if (!told) EndGame();
+        Screens::Hide(E_Screen::Wait);
       },
       [this, run](const std::string&) {
         if (run != m_runSerial || GameStateMgr::Instance()->CurGameState() == E_GameState::End) return;
         Record("revived");
-        UIManager* u = UIManager::Instance();
-        u->HidePanel<MaskPanel>();
-        u->ShowPanel<GamePanel>();
+        Screens::Hide(E_Screen::Wait);
+        Screens::Show(E_Screen::Hud);
         if (Knight_Girls* k = KnightGirls()) k->Revive();
         PlayJingle("game_start");
         GameStateMgr::Instance()->SetIsRevive(true);
@@ -248,5 +265,5 @@ void GameManager::EndGame() {
   if (EventLog::Enabled())
     EventLog::Record("endGame", {{"score", m_curScore}, {"kills", m_curKills}, {"phase", phase}, {"seconds", seconds}});
   PlayJingle("game_end");
-  ShowOnly<EndPanel>();
+  Screens::ShowOnly(E_Screen::Results);
 }

@@ -2,6 +2,7 @@
 // Runs one play-through: score, kills and time of the run, and the transitions between runs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -9,6 +10,7 @@
 #include "game/Enemies/E_EnemyType.h"
 #include "game/Foundation/MonoSingleTon.h"
 
+class CharacterBase;
 class Knight_Girls;
 namespace vt {
 class GameObject;
@@ -32,10 +34,6 @@ class GameManager : public MonoSingleTon<GameManager> {
 
   vt::Event<> OnUpdateDataEvent;
   vt::Event<> OnGameStartOrRestart;
-  // The world of the previous run is being cleared (restart or back to the title): whatever it
-  // left flying or lying (bolts, pickups) removes itself, so nothing carries over or hurts the
-  // knight on the start screen.
-  vt::Event<> OnClearRunWorld;
   vt::Event<vt::Vec3> OnParrySuc;
   vt::Event<vt::Vec3> OnHoldParrySuc;
   vt::Event<vt::Vec3> OnPerfectDashSuc;
@@ -85,6 +83,8 @@ class GameManager : public MonoSingleTon<GameManager> {
   vt::Event<> OnUpdateVirtualUIPos;
 
   void Awake() override;
+  // Listens to the knight's feats: this is where they are scored.
+  void Start() override;
   void Update() override;
   void Init();
   // Back to the title screen from anywhere.
@@ -103,6 +103,8 @@ class GameManager : public MonoSingleTon<GameManager> {
   void HoldParrySuc() { SetCurScore(m_curScore + c_holdParrySucScore); }
   void PrefectDashSuc() { SetCurScore(m_curScore + c_perfectDashSucScore); }
   void AddKillEnemyScore(E_EnemyType _type);
+  // The run's score and kills, and the kind's worth of power for the knight that felled it.
+  void CreditKill(CharacterBase& _knight, E_EnemyType _type);
   // The knight has finished dying: offer the revive or end the run.
   void AdOrEndGame();
   void EndGame();
@@ -117,6 +119,7 @@ class GameManager : public MonoSingleTon<GameManager> {
   void ResetPlayerState();
   void ResetPlayerPos();
   void AcceptRevive(uint64_t run);
+  void ListenTo(Knight_Girls& _knight);
 
   int m_curKills = 0;
   int m_curScore = 0;
@@ -127,4 +130,5 @@ class GameManager : public MonoSingleTon<GameManager> {
   uint64_t m_runSerial = 0;
   vt::ObjectRef<vt::GameObject> m_player;
   vt::ObjectRef<Knight_Girls> m_knight;
+  std::vector<vt::Subscription> m_knightSubs;
 };

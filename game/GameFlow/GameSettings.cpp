@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 
 namespace {
 constexpr const char* kScore = "SaveScoreKey";

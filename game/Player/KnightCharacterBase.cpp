@@ -1,7 +1,7 @@
 #include "game/Player/KnightCharacterBase.h"
 
 #include "game/Character/CharacterEnums.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 #include "game/Player/Knight_Girls_States.h"
 
 void KnightCharacterBase::ResetCharacter() {

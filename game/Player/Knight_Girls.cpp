@@ -9,14 +9,14 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/EventLog.h"
-#include "game/Foundation/PoolMgr.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/CameraMgr.h"
-#include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/PoolMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/CameraMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/Screens.h"
+#include "game/Systems/TimeMgr.h"
 #include "game/Player/Knight_Girls_States.h"
-#include "game/UI/GamePanel.h"
-#include "game/UI/UIManager.h"
 
 namespace {
 using Phase = NoviceGuideMgr::E_NoviceGuidePhase;
@@ -145,7 +145,7 @@ void Knight_Girls::AddCurHp(float value) {
 bool Knight_Girls::Dead() {
   if (Guiding()) return false;
   if (!KnightCharacterBase::Dead()) return false;
-  UIManager::Instance()->HidePanel<GamePanel>();
+  Screens::Hide(E_Screen::Hud);
   PlayFeedback(Feedback()
                    .Shake(ShakeFor(E_FeedbackSlot::Death))
                    .BulletTime(BulletTimeFor(E_FeedbackSlot::Death))
@@ -178,8 +178,7 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
   if (isDead)
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(attacker)) {
       if (IsBoss(e->EnemyType())) BossFell(true);
-      GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
-      AddPowerByEnemyType(e->EnemyType());
+      OnKillEvent(e);
     }
   if (CurrentStateId() != E_CharacterState::SHIELD) m_fsm->ChangeState(E_CharacterState::SHIELD);
   if (auto* shield = dynamic_cast<Knight_Girls_ShieldState*>(m_fsm->GetTargetStateById(E_CharacterState::SHIELD))) shield->ParrySuc();
@@ -194,8 +193,7 @@ void Knight_Girls::ParrySuc(bool, bool isDead, CharacterBase* attacker) {
                    .Sound("shieldparry")
                    .Sound("stun")
                    .Haptic(vt::HapticPreset::RigidImpact));
-  GameManager::Instance()->ParrySuc();
-  GameManager::Instance()->OnParrySuc(vt::Vec3(shieldPos, 0));
+  OnParrySucEvent(vt::Vec3(shieldPos, 0));
   AddCurPower(c_parrySucAddPower);
   ResetPowerReduceTimer();
   if (Tutorial(Phase::Parry)) NoviceGuideMgr::Instance()->OnParrySuc();
@@ -216,8 +214,7 @@ vt::Vec2 Knight_Girls::HoldParrySuc(vt::Vec2 pos) {
                    .Spark(EffectAt(1), p)
                    .Sound("holdparry")
                    .Haptic(vt::HapticPreset::RigidImpact));
-  GameManager::Instance()->HoldParrySuc();
-  GameManager::Instance()->OnHoldParrySuc(vt::Vec3(p, 0));
+  OnHoldParrySucEvent(vt::Vec3(p, 0));
   AddCurPower(c_holdParrySucAddPower);
   if (Tutorial(Phase::HoldParry)) NoviceGuideMgr::Instance()->OnHoldParrySuc();
   if (Tutorial(Phase::Attack)) NoviceGuideMgr::Instance()->OnAttack();
@@ -234,8 +231,7 @@ void Knight_Girls::PerfectDashSuc() {
                    .Flash(AberrationFor(E_FeedbackSlot::PerfectDash), true)
                    .Haptic(vt::HapticPreset::RigidImpact));
   AddCurPower(c_perfectDashSucAddPower);
-  GameManager::Instance()->PrefectDashSuc();
-  GameManager::Instance()->OnPerfectDashSuc(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));
+  OnPerfectDashSucEvent(vt::Vec3(GetParryAndShieldSucShieldPos(), 0));
 }
 
 void Knight_Girls::CreateBeParryedShadow() { CreateShadow(ShadowAt(3), 1.2f); }

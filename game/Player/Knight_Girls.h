@@ -3,6 +3,7 @@
 // death, block, parry, clash, perfect dash) lives here; its states live in Knight_Girls_States.h.
 #include <set>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/Player/KnightCharacterBase.h"
@@ -28,6 +29,13 @@ class Knight_Girls : public KnightCharacterBase {
   static constexpr FeedbackSlots c_flashSlots =
       FeedbackSlots::Of({E_FeedbackSlot::Dash, E_FeedbackSlot::Hurt, E_FeedbackSlot::Death, E_FeedbackSlot::Clash,
                          E_FeedbackSlot::BossKill, E_FeedbackSlot::PerfectDash});
+
+  // The knight's feats, raised for the run to score and the HUD to show (its kills go out as
+  // OnKillEvent); it keeps no score itself.
+  vt::Event<vt::Vec3> OnParrySucEvent;  // where the shield met the blow
+  vt::Event<vt::Vec3> OnHoldParrySucEvent;
+  vt::Event<vt::Vec3> OnPerfectDashSucEvent;
+  vt::Event<> OnDeathOverEvent;  // the fall has played out: the revive offer or the end
 
   float MinNotHurtTriggerDamage() const override { return 3.9f; }
   float NotHurtDuration() const override { return 1.2f; }

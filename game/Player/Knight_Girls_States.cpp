@@ -15,12 +15,14 @@
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Foundation/ExtendUtil.h"
-#include "game/Foundation/PoolMgr.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/InputMgr.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/PoolMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/CameraMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/InputMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
+#include "game/Systems/TimeMgr.h"
 #include "game/Player/Knight_Girls.h"
 
 namespace {
@@ -285,10 +287,7 @@ void Knight_Girls_AttackState::Landed(const AttackData& attack, const HitResolut
     if (AudioComponent* a = k->GetAudioComponent()) a->PlaySound("enemy_damage", 1);
   }
   if (l.dead)
-    if (auto* e = dynamic_cast<EnemyCharacterBase*>(l.target)) {
-      GameManager::Instance()->AddKillEnemyScore(e->EnemyType());
-      k->AddPowerByEnemyType(e->EnemyType());
-    }
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(l.target)) k->OnKillEvent(e);
 }
 
 vt::Routine Knight_Girls_AttackState::AttackLogicRoutine(int index) {
@@ -639,5 +638,5 @@ void Knight_Girls_DeadState::AnimationExitTriggerAction(const std::string& arg) 
   m_canDead = false;
   m_deathHandled = true;
   ++m_endCalls;
-  GameManager::Instance()->AdOrEndGame();
+  static_cast<Knight_Girls*>(m_Owner)->OnDeathOverEvent();
 }

@@ -233,6 +233,6 @@ class Knight_Girls_DeadState : public CharacterStateBase {
  private:
   float m_delayDeadTimer = 0;
   bool m_canDead = false;
-  bool m_deathHandled = false;  // one AdOrEndGame per death, however the clip ends or loops
+  bool m_deathHandled = false;  // one end of the fall per death, however the clip ends or loops
   int m_endCalls = 0;
 };

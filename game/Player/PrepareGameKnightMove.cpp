@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/InputMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/InputMgr.h"
 #include "game/Player/Knight_Girls.h"
 
 void PrepareGameKnightMove::Awake() {

@@ -8,10 +8,9 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
+#include "game/Systems/Screens.h"
 #include "game/Services/DesktopTapTapAdapter.h"
-#include "game/UI/DialogPanel.h"
-#include "game/UI/UIManager.h"
 
 namespace {
 // One answer for a caller: settled once, by the platform or by a time limit, whichever is first.
@@ -163,15 +162,11 @@ void TapTapMgr::OnAdServiceReady() {
   if (m_permissionOffered) return;
   m_permissionOffered = true;
   if (IsReRequestPermission()) return;
-  DialogPanel* dialog = UIManager::Instance()->ShowPanel<DialogPanel>();
-  if (!dialog) {
-    vt::Log::Warning("no dialog panel to explain the permission request; it waits for the next launch");
-    return;
-  }
   std::shared_ptr<Link> link = m_link;
-  dialog->InitDialog(c_permissionMainMsg, c_permissionOtherMsg, [link] {
+  const bool asked = Screens::Ask(c_permissionMainMsg, c_permissionOtherMsg, [link] {
     if (TapTapMgr* m = link->mgr) m->RequestPermission();
   });
+  if (!asked) vt::Log::Warning("no dialog panel to explain the permission request; it waits for the next launch");
 }
 
 void TapTapMgr::RequestPermission() {

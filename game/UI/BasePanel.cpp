@@ -11,7 +11,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"  // Toggle.h alone leaves its group type incomplete
 #include "game/Foundation/ExtendUtil.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 
 void BasePanel::InitComponent() { m_canvasGroup = ExtendUtil::GetOrAdd<vt::CanvasGroup>(gameObject()); }
 

@@ -4,14 +4,14 @@
 // long as its (pooled) enemy and serves all of its lives.
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "game/Enemies/EnemyHpBar.h"
 
 class CharacterBase;
 class WorldFillImage;
 
-class EnemyHpWorldUI : public vt::Component {
+class EnemyHpWorldUI : public EnemyHpBar {
  public:
   static constexpr float c_effectDuration = 0.2f;
   static constexpr const char* c_valuePath = "Hp_Bg/img_hpValue";
@@ -21,10 +21,8 @@ class EnemyHpWorldUI : public vt::Component {
   vt::ObjectRef<WorldFillImage> m_sliderEffect;
   vt::ObjectRef<CharacterBase> m_character;
 
-  // Once per enemy object, from its component set-up.
-  void Init();
-  // true: shown exactly when the setting is on; false: hidden.
-  void SetActive(bool _value);
+  void Init() override;
+  void SetActive(bool _value) override;
   // (current, maximum) of the enemy's health.
   void ChangeImageAmount(float _cur, float _max);
   void SetEnemyUIShowState(bool _value);

@@ -21,7 +21,7 @@
 #include "game/Foundation/ExtendUtil.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/InputMgr.h"
+#include "game/Systems/InputMgr.h"
 #include "game/UI/CombatTipPool.h"
 #include "game/UI/MenuPanel.h"
 #include "game/UI/PanelUtil.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 #include "game/UI/BasePanel.h"
 
 namespace vt {

@@ -1,7 +1,7 @@
 #include "game/UI/GameTipsPanel.h"
 
 #include "engine/ui/Button.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/PanelUtil.h"
 #include "game/UI/UIManager.h"

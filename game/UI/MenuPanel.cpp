@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/GameTipsPanel.h"
 #include "game/UI/PanelUtil.h"

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/GameFlow/AudioMgr.h"
+#include "game/Systems/AudioMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/UI/PanelUtil.h"
 #include "game/UI/SliderChangeValue.h"

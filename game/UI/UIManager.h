@@ -1,5 +1,6 @@
 #pragma once
-// Knows every panel of the scene and shows or hides one by its type.
+// Knows every panel of the scene and shows or hides one by its type, or by the name the game below
+// the UI gives it (Screens: it puts the panels behind those names when it wakes).
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ class UIManager : public MonoSingleTon<UIManager> {
   // Every panel of the scene, one per concrete type, in drawing order. Filled with the scene.
   std::vector<vt::ObjectRef<BasePanel>> m_panelList;
 
+  void Awake() override;
   void Init();
 
   template <class T>

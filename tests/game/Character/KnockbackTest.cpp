@@ -9,7 +9,7 @@
 
 #include "game/Character/CollisionCheckComponent.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 class KnockbackTest : public KnightFixture {
  protected:

@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "game/GameFlow/TimeMgr.h"
+#include "game/GameFlow/GameManager.h"
+#include "game/Systems/TimeMgr.h"
 
 class PowerGaugeTest : public KnightFixture {
  protected:
@@ -71,11 +72,11 @@ TEST_F(PowerGaugeTest, KnightsGainsAndKillsByKind) {
          knight->PerfectDashSuc();
        }, 2.5f},
       {"a dash that is not on: nothing", [this] { knight->PerfectDashSuc(); }, 0},
-      {"a soul killed", [this] { knight->AddPowerByEnemyType(E_EnemyType::Soul); }, 2},
-      {"a wolf killed", [this] { knight->AddPowerByEnemyType(E_EnemyType::Wolf); }, 3},
-      {"a skeleton killed", [this] { knight->AddPowerByEnemyType(E_EnemyType::Skeleton); }, 4},
-      {"a hat killed", [this] { knight->AddPowerByEnemyType(E_EnemyType::Hat); }, 7},
-      {"the scarecrow: no kind, no power", [this] { knight->AddPowerByEnemyType(E_EnemyType::None); }, 0},
+      {"a soul killed", [this] { GameManager::Instance()->CreditKill(*knight, E_EnemyType::Soul); }, 2},
+      {"a wolf killed", [this] { GameManager::Instance()->CreditKill(*knight, E_EnemyType::Wolf); }, 3},
+      {"a skeleton killed", [this] { GameManager::Instance()->CreditKill(*knight, E_EnemyType::Skeleton); }, 4},
+      {"a hat killed", [this] { GameManager::Instance()->CreditKill(*knight, E_EnemyType::Hat); }, 7},
+      {"the scarecrow: no kind, no power", [this] { GameManager::Instance()->CreditKill(*knight, E_EnemyType::None); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@
 #include "engine/core/Time.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
-#include "game/Foundation/EnemyPool.h"
+#include "game/GameFlow/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/Knight_Girls_States.h"

@@ -1,11 +1,13 @@
 // An enemy's life through its pool: killed, it plays its death and goes back; the next spawn is
-// the same instance, whole again, starting its charge or chase.
+// the same instance, whole again, starting its charge or chase, its health bar up and full.
 #include "EnemyFixture.h"
 
 #include "engine/core/Layers.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Character/RenderComponent.h"
+#include "game/UI/EnemyHpWorldUI.h"
+#include "game/UI/WorldFillImage.h"
 
 class EnemyLifeTest : public EnemyFixture {};
 
@@ -63,4 +65,25 @@ TEST_F(EnemyLifeTest, UnpooledEnemyIsRemovedWhenItsDeathEnds) {
   Frames(30);  // longer than the fade, shorter than the death clip
   ASSERT_NE(ref.Get(), nullptr);
   ASSERT_GE(Until([&] { return ref.Get() == nullptr; }, 180), 0);
+}
+
+TEST_F(EnemyLifeTest, TheHealthBarFollowsEachLifeOfAPooledEnemy) {
+  EnemyPool* pool = Pool(E_EnemyType::Skeleton);
+  EnemyCharacterBase* e = Spawn(E_EnemyType::Skeleton, knight->Position().x + 12, -1);
+  ASSERT_NE(e, nullptr);
+  auto* bar = e->gameObject().GetComponentInChildren<EnemyHpWorldUI>(true);
+  ASSERT_NE(bar, nullptr);
+  auto fill = [&] { return bar->m_sliderValue.Get() ? bar->m_sliderValue->fillAmount() : -1.0f; };
+  Frames(2);
+  EXPECT_TRUE(bar->gameObject().activeSelf());
+  bool dead = false;
+  e->Hurt(dead, e->RunTimeBasicData.maxHp / 4, false);
+  EXPECT_NEAR(fill(), 0.75f, 0.01f);
+
+  e->Hurt(dead, 1000, false);
+  ASSERT_TRUE(dead);
+  ASSERT_GE(Until([&] { return pool->InactiveCount() == 1; }, 180), 0);
+  ASSERT_EQ(Spawn(E_EnemyType::Skeleton, knight->Position().x - 12, 1), e);
+  EXPECT_TRUE(bar->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(fill(), 1.0f);
 }

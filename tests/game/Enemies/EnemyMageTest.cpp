@@ -104,8 +104,8 @@ TEST_F(EnemyMageTest, NoBoltOutlivesTheRunThatFiredIt) {
     Frames(1);
     ASSERT_EQ(Bolts().size(), 2u);
     GameManager* gm = GameManager::Instance();
-    if (restart) gm->OnGameStartOrRestart();
-    else gm->OnClearRunWorld();
+    if (restart) gm->ResetGame();
+    else gm->PrepareGame();
     Frames(1);
     EXPECT_TRUE(Bolts().empty());
     TearDown();

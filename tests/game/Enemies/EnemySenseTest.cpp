@@ -5,7 +5,7 @@
 
 #include "game/Enemies/EnemyStateBase.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 class EnemySenseTest : public EnemyFixture {
  protected:

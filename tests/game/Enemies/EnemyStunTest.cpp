@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 class EnemyStunTest : public EnemyFixture {
  protected:

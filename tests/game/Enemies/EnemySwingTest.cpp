@@ -5,7 +5,7 @@
 
 #include "game/Enemies/EnemyBaseAttackState.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
-#include "game/GameFlow/GameStateMgr.h"
+#include "game/Systems/GameStateMgr.h"
 
 namespace {
 constexpr float kStrike0 = 0.45f;  // "strike" of attack_melee_0

@@ -3,7 +3,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/Foundation/BasePool.h"
-#include "game/Foundation/PoolMgr.h"
+#include "game/Systems/PoolMgr.h"
 
 namespace {
 struct Item : vt::Component {};

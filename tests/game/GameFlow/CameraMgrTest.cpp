@@ -10,8 +10,8 @@
 #include "engine/camera/ImpulseListener.h"
 #include "engine/camera/ImpulseSource.h"
 #include "engine/camera/ImpulseSystem.h"
-#include "game/GameFlow/CameraMgr.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/CameraMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 class CameraMgrTest : public KnightFixture {
  protected:

@@ -17,12 +17,12 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "game/Enemies/EnemyCharacterBase.h"
-#include "game/Foundation/EnemyPool.h"
+#include "game/GameFlow/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/NoviceGuideMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 
 // An enemy of any kind with nothing behind it: it only remembers being started and killed.
 class FakeEnemy : public EnemyCharacterBase {

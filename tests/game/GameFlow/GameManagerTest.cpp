@@ -16,8 +16,8 @@
 #include "engine/tween/Tweens.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/PlayerPrefs.h"
 #include "game/UI/DialogPanel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -154,7 +154,7 @@ TEST_F(GameManagerTest, AnOfferLeftOpenWhenTheRunIsLeftEndsNothingLater) {
 
 TEST_F(GameManagerTest, BackToTitleResetsTheRunAndClearsItsWorld) {
   int cleared = 0;
-  auto sub = gm->OnClearRunWorld.Subscribe([&] { ++cleared; });
+  auto sub = GameStateMgr::Instance()->OnClearRunWorld.Subscribe([&] { ++cleared; });
   gm->StartGame();
   gm->SetCurScore(70);
   GameStateMgr::Instance()->SetIsRevive(true);

@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameFlow/GameManager.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 
 namespace {
 class SettingsTest : public ::testing::Test {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 namespace {
 // Damage the records give for each combo step against a defence of `def`.

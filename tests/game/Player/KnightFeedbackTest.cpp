@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/SpriteRenderer.h"
-#include "game/GameFlow/PostProcessEffectMgr.h"
+#include "game/Systems/PostProcessEffectMgr.h"
 
 namespace {
 vt::Color ShadowColor(const Knight_Girls* k) {

@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "game/Enemies/TestScarecrow.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/InputMgr.h"
+#include "game/Systems/InputMgr.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/Knight_Girls_States.h"
 

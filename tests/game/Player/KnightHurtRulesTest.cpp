@@ -5,7 +5,7 @@
 #include "KnightFixture.h"
 
 #include "engine/anim/Animator.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 class KnightHurtRulesTest : public KnightFixture {
  protected:

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/AudioComponent.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/AudioComponent.h"
+#include "game/Systems/TimeMgr.h"
 
 class KnightLocomotionTest : public KnightFixture {
  protected:

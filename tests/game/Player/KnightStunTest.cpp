@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "game/GameFlow/GameStateMgr.h"
-#include "game/GameFlow/TimeMgr.h"
+#include "game/Systems/GameStateMgr.h"
+#include "game/Systems/TimeMgr.h"
 
 class KnightStunTest : public KnightFixture {
  protected:

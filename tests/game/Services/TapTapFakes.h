@@ -16,7 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
-#include "game/GameFlow/PlayerPrefs.h"
+#include "game/Systems/PlayerPrefs.h"
 #include "game/Services/ITapTapAdapter.h"
 #include "game/Services/TapTapMgr.h"
 #include "game/UI/UIManager.h"
