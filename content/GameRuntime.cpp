@@ -200,6 +200,13 @@ void GameRuntime::Apply(const InputCommand& c) {
     else m_scriptShield = true;
   } else if (c.verb == "release") {
     m_scriptShield = false;
+  } else if (c.verb == "kills") {
+    // Sets the run's kill count: the waves move on to the phase it reaches, as if they were earned.
+    if (GameManager* gm = GameManager::Instance()) gm->SetCurKills(static_cast<int>(c.x));
+  } else if (c.verb == "heal") {
+    // Long set-ups (an eye left to grow and split) keep the knight standing without changing the fight.
+    if (vt::GameObject* k = m_scene->FindWithTag("Player"))
+      if (auto* knight = k->GetComponent<CharacterBase>()) knight->AddCurHp(knight->RunTimeBasicData.maxHp);
   } else {
     m_uiCommands.push_back(c);
   }

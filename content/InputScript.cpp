@@ -47,6 +47,11 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         return fail("press takes attack, shield or dash");
     } else if (c.verb == "release") {
       if (n != 1 || c.args[0] != "shield") return fail("release takes shield");
+    } else if (c.verb == "kills") {
+      if (n != 1 || !ParseFloat(c.args[0], c.x) || c.x < 0 || c.x != static_cast<float>(static_cast<int>(c.x)))
+        return fail("kills takes a whole number >= 0");
+    } else if (c.verb == "heal") {
+      if (n != 0) return fail("heal takes nothing");
     } else if (c.verb == "tap") {
       if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
     } else if (c.verb == "key") {

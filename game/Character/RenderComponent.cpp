@@ -47,6 +47,11 @@ vt::Color RenderComponent::Color() const { return m_render ? m_render->color() :
 void RenderComponent::SetColor(vt::Color c) {
   if (m_render) m_render->SetColor(c);
 }
+void RenderComponent::SetGlow(vt::Color c, float amount) {
+  if (!m_render) return;
+  m_render->SetColor("_HitEffectColor", c);
+  m_render->SetFloat("_HitEffectAmount", amount);
+}
 const vt::SpriteFrame* RenderComponent::Sprite() const { return m_render ? m_render->DrawnFrame() : nullptr; }
 bool RenderComponent::RenderActive() const { return m_render && m_render->enabled(); }
 void RenderComponent::SetRenderActive(bool v) {

@@ -41,6 +41,9 @@ class RenderComponent : public vt::Component, public vt::AnimationEventReceiver 
 
   vt::Color Color() const;
   void SetColor(vt::Color c);
+  // Blends the picture toward `c` by `amount` (0 to 1) through the flash channel: unlike the tint,
+  // which multiplies, it reads on any hue. 0 gives the plain picture back.
+  void SetGlow(vt::Color c, float amount);
   const vt::SpriteFrame* Sprite() const;
   bool RenderActive() const;
   void SetRenderActive(bool v);

@@ -70,6 +70,12 @@ void Magican_Bullet::Init(CharacterBase* character, vt::Vec2 direction, std::opt
   m_curGroup = character->Group();
   m_curEnemyGroup = character->EnemyGroup();
   m_ownerName = character->gameObject().name();
+  // Its side shows at a glance: the knight's bolts glow gold-white over the bolt's own hue (a tint
+  // would only warm it), an enemy's bolt looks as drawn.
+  if (m_renderComponent) {
+    m_renderComponent->SetColor({1, 1, 1, 1});
+    m_renderComponent->SetGlow(s_parryColor, m_curGroup == E_Gruop::Player ? c_playerSideGlow : 0.0f);
+  }
   m_init = true;
   m_startXPos = transform().position().x;
   m_isStop = false;
@@ -166,7 +172,6 @@ void Magican_Bullet::HitCharacter(CharacterBase* t) {
 }
 
 void Magican_Bullet::Reflect(CharacterBase* parrier) {
-  if (m_renderComponent) m_renderComponent->SetColor(s_parryColor);
   parrier->ParrySuc(false, false, nullptr);
   const vt::Vec2 back{-m_curDir.x, -m_curDir.y};
   Init(parrier, back);

@@ -30,6 +30,7 @@ class Magican_Bullet : public vt::Component {
   static constexpr const char* c_bulletDeadAnimOver = "BulletDeadAnimOver";
   // The tint of a bolt sent back by a parry (251, 210, 106 of 255).
   static constexpr vt::Color s_parryColor{251 / 255.0f, 210 / 255.0f, 106 / 255.0f, 1};
+  static constexpr float c_playerSideGlow = 0.75f;  // how far the knight's bolts turn to gold
 
   AttackData m_attackData;  // set by the template
 

@@ -1,6 +1,8 @@
 // The mages through the real binary: a parried bolt flies back and kills the magican for the
 // knight, the knight's swing cuts a bolt down before it lands, and the lightning strike hurts a
-// knight who stands in its mark but not one who walks out of it.
+// knight who stands in its mark but not one who walks out of it. Then the eye left to split and
+// the middle phases of an arena run that send all three kinds.
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -99,4 +101,76 @@ TEST(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
     ASSERT_EQ(run.state["characters"].size(), 1u);
     EXPECT_EQ(run.state["characters"][0]["state"], "ATTACK_MELEE_DERIVATIVE");  // still recovering: no swing yet
   }
+}
+
+// An eye left to itself grows every 5 s once it is back at its height and, due a fourth time,
+// splits into two fresh eyes from the eye pool. The knight only raises its shield; `heal` keeps it
+// standing through the 30 s wait, since growth stops once the knight is down.
+TEST(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
+  auto dir = TempDir("eyesplit");
+  std::string script = "0 press shield\n";
+  for (int f = 200; f < 2000; f += 200) script += std::to_string(f) + " heal\n";
+  WriteText(dir / "input.txt", script);
+  Result r = RunGame("--headless --seed 11 --scene training --spawn Eye:8 --frames 1900 --data-dir " + (dir / "data").string() +
+                     " --input " + (dir / "input.txt").string() + " --events " + (dir / "events.jsonl").string() +
+                     " --dump-at 1789:" + (dir / "before.json").string() + " --dump-at 1900:" + (dir / "after.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::vector<int> grows;
+  int splits = 0, born = 0;
+  std::ifstream ev(dir / "events.jsonl");
+  for (std::string line; std::getline(ev, line);) {
+    auto e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded()) continue;
+    if (e["kind"] == "eyeGrow" && e["who"] == "Eye") grows.push_back(e["count"]);
+    if (e["kind"] == "eyeSplit") ++splits;
+    if (e["kind"] == "eyeBorn") ++born;
+  }
+  EXPECT_EQ(grows, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(splits, 1);
+  EXPECT_EQ(born, 2);
+  // Every eye object counts, pooled or not: the placed eye plus the pool's own before the split;
+  // after it the placed eye is gone and both children come from the pool.
+  auto objects = [](const nlohmann::json& s) {
+    int placed = 0;
+    for (const auto& c : s["characters"])
+      if (c["name"] == "Eye") ++placed;
+    return s["pools"]["Eye"]["active"].get<int>() + s["pools"]["Eye"]["inactive"].get<int>() + placed;
+  };
+  const auto before = ReadJson(dir / "before.json"), after = ReadJson(dir / "after.json");
+  ASSERT_EQ(before["characters"].size(), 1u);
+  EXPECT_EQ(before["characters"][0]["growCount"], 3);
+  EXPECT_EQ(before["eyes"]["objects"], objects(before));
+  ASSERT_EQ(after["characters"].size(), 2u);
+  for (const auto& c : after["characters"]) {
+    EXPECT_EQ(c["growCount"], 0) << c["name"];  // each child starts small, on the monsters' side
+    EXPECT_EQ(c["side"], "MonsterEnemy") << c["name"];
+    EXPECT_FALSE(c["dead"].get<bool>()) << c["name"];
+  }
+  EXPECT_EQ(after["eyes"]["born"], 2);
+  EXPECT_EQ(after["eyes"]["objects"], objects(after));
+}
+
+// The bot in a seeded arena run, sent on to the third phase at 30 kills: the eye and both mages
+// come from the waves, and the only kinds the spawner draws around are the bosses still unbuilt.
+TEST(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
+  auto dir = TempDir("arenakinds");
+  WriteText(dir / "input.txt", "200 kills 30\n");
+  Result r = RunGame("--headless --bot --seed 23 --scene arena --frames 1000 --log-level debug --data-dir " + (dir / "data").string() +
+                     " --input " + (dir / "input.txt").string() + " --events " + (dir / "events.jsonl").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::set<std::string> met;
+  std::vector<int> phases;
+  std::ifstream ev(dir / "events.jsonl");
+  for (std::string line; std::getline(ev, line);) {
+    auto e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_discarded()) continue;
+    if (e["kind"] == "spawn") met.insert(e["enemy"].get<std::string>());
+    if (e["kind"] == "phase") phases.push_back(e["phase"]);
+  }
+  EXPECT_EQ(phases, (std::vector<int>{0, 1, 2}));
+  for (const char* kind : {"Eye", "Magican", "LightningMage"}) EXPECT_TRUE(met.count(kind)) << kind;
+  std::istringstream log(r.output);
+  for (std::string line; std::getline(log, line);)
+    if (line.find("not built yet") != std::string::npos)
+      EXPECT_TRUE(line.find("Human") != std::string::npos || line.find("Minoraur") != std::string::npos) << line;
 }

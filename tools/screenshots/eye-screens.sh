@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Regenerates the eye's shots of docs/screenshots in the training ground (seed 11, one eye placed
+# at 8; "5 key escape" closes the first-launch notice): the gold eye the knight's shield turned,
+# and an eye left to grow three times just after it split into two (`heal` keeps the knight up).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+game="$root/build/release/vantorel"
+out="$root/docs/screenshots"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error \
+  --scene training --spawn Eye:8 --data-dir "$data/d" "$@"; }
+# The eye's first dash meets the knight at frame 220: the shield raised 8 frames before parries it.
+printf '5 key escape\n212 press shield\n' > "$data/parry.txt"
+run --frames 260 --input "$data/parry.txt" --screenshot 250:"$out/parried-eye.png"
+# Growths at about 12, 17 and 25 s, the split's children born at frame 1855.
+{ echo '5 key escape'; echo '10 press shield'; for f in $(seq 200 200 1800); do echo "$f heal"; done; } > "$data/split.txt"
+run --frames 1870 --input "$data/split.txt" --screenshot 1860:"$out/eye-split.png"
