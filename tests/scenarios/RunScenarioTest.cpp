@@ -16,6 +16,7 @@
 #include "Harness.h"
 
 using namespace scenario;
+using RunScenario = ScenarioTest;
 using nlohmann::json;
 
 extern char** environ;
@@ -76,7 +77,7 @@ const char* kFromStartPanel =
 
 }  // namespace
 
-TEST(RunScenario, FromTheStartPanelToTheEndPanelAndTheRecordsOnTheNextStart) {
+TEST_F(RunScenario, FromTheStartPanelToTheEndPanelAndTheRecordsOnTheNextStart) {
   Session run{TempDir("run")};
   run.scene = "start";
   // The death with nobody answering the revive offer.
@@ -121,7 +122,7 @@ int FirstDeath(const Session& s) {
 }
 }  // namespace
 
-TEST(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
+TEST_F(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
   Session run{TempDir("revive")};
   const int death = FirstDeath(run);
   ASSERT_GT(death, 0) << "the bot never died";
@@ -158,7 +159,7 @@ TEST(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
   EXPECT_EQ(run.State("yes")["panels"], json::array({"EndPanel"}));
 }
 
-TEST(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
+TEST_F(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
   struct Case {
     const char* name;
     const char* settings;
@@ -195,7 +196,7 @@ TEST(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
   }
 }
 
-TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
+TEST_F(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
   Session run{TempDir("sigkill")};
   const int death = FirstDeath(run);
   ASSERT_GT(death, 0);
@@ -232,7 +233,7 @@ TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
   EXPECT_EQ(store["SaveTimeKey"], std::to_string(ended["seconds"].get<int>()));
 }
 
-TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
+TEST_F(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
   Session run{TempDir("pause")};
   run.frames = 400;
   const std::string dumps = " --dump-at 120:" + (run.dir / "lost.json").string() + " --dump-at 200:" +
@@ -265,7 +266,7 @@ TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
   EXPECT_LT(end["runTime"].get<double>(), (400 - 100) / 60.0);
 }
 
-TEST(RunScenario, TapsGoThroughTheTopmostPanelLikeAFinger) {
+TEST_F(RunScenario, TapsGoThroughTheTopmostPanelLikeAFinger) {
   Session run{TempDir("tap")};
   run.scene = "start";
   run.frames = 100;

@@ -5,8 +5,9 @@
 #include "Harness.h"
 
 using namespace scenario;
+using TrainingScenario = ScenarioTest;
 
-TEST(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
+TEST_F(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
   auto dir = TempDir("combo");
   std::ostringstream script;
   script << "# hold attack down: each swing chains into the next\n";
@@ -34,7 +35,7 @@ TEST(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
   EXPECT_EQ(j["knight"]["hp"], 100.0);
 }
 
-TEST(TrainingScenario, UnknownSpawnKindIsRefused) {
+TEST_F(TrainingScenario, UnknownSpawnKindIsRefused) {
   Result r = RunGame("--headless --scene training --spawn Dragon:3 --frames 5");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("unknown kind"), std::string::npos) << r.output;
