@@ -162,8 +162,8 @@ TEST_F(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
   // The default desktop ad loads in 0.3 s and pays its reward 1.5 s into the video.
   ASSERT_LT(revived, death + 30 + 2 * 60 + 20);
 
-  // The revive itself, replayed (same seed, same script) with the state written as the frame
-  // before it and the frame of it end: dead until the reward pays, then full health with the
+  // The revive itself, replayed (same seed, same script) with the state written at the end of the
+  // frame before it and of its own frame: dead until the reward pays, then full health with the
   // power spent, protected, and back in the run. Later frames belong to the fight and its tuning.
   Session replay = run;
   replay.frames = revived + 1;
