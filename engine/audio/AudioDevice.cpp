@@ -30,6 +30,16 @@ void QuitAudioSubsystem() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL_mixer keeps the id of the SDL output it opened to itself. This device is the only one that
+// opens an output, so it is the one SDL does not report stopped (SDL 2 has 16 output slots).
+SDL_AudioDeviceID MixerOutputId() {
+  SDL_AudioDeviceID found = 0;
+  for (SDL_AudioDeviceID id = 1; id <= 16 && found == 0; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) found = id;
+  SDL_ClearError();  // unused ids leave "invalid audio device ID" behind
+  return found;
+}
+
 bool OpenMixer(const AudioDeviceOptions& o, std::string& error) {
   SDL_ClearError();
   if (Mix_OpenAudio(o.frequency, AUDIO_S16SYS, 2, o.bufferFrames) == 0) return true;
@@ -115,6 +125,7 @@ AudioDevice::AudioDevice(AudioDeviceOptions options)
   m_slots.resize(static_cast<size_t>(Mix_AllocateChannels(m_options.mixChannels)));
   m_clips.SetDecode(true);
   m_levelsChanged = m_mixer.OnLevelsChanged.Subscribe([this] { ApplyVolumes(); });
+  if (m_options.holdMixing) HoldMixing();
 
   if (fellBack)
     Log::Messagef("audio: no audio device ({}); mixing into the dummy driver at {} Hz, {} channels",
@@ -138,6 +149,17 @@ AudioDevice::~AudioDevice() {
 }
 
 AudioDevice* AudioDevice::Current() { return g_current; }
+
+void AudioDevice::HoldMixing() {
+  // A paused SDL output fills silence without calling the mixer back; once the pause returns,
+  // no mixing runs until the output closes.
+  const SDL_AudioDeviceID id = MixerOutputId();
+  if (id != 0) {
+    SDL_PauseAudioDevice(id, 1);
+    m_holding = SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PAUSED;
+  }
+  if (!m_holding) Log::Warning("audio: cannot hold the mixer; channels run on the wall clock");
+}
 
 int AudioDevice::PlayCount(std::string_view clipName) const {
   auto it = m_counts.find(clipName);
@@ -225,12 +247,20 @@ void AudioDevice::Stop(const AudioVoice& voice) {
 
 void AudioDevice::Release(const AudioVoice& voice) {
   if (!Owns(voice)) return;
-  Mix_ExpireChannel(voice.channel, kReleaseGraceMs);
+  if (m_holding)
+    Mix_HaltChannel(voice.channel);
+  else
+    Mix_ExpireChannel(voice.channel, kReleaseGraceMs);
   m_slots[static_cast<size_t>(voice.channel)].serial = 0;
 }
 
 void AudioDevice::Pause(const AudioVoice& voice) {
-  if (Owns(voice)) Mix_Pause(voice.channel);
+  if (!Owns(voice)) return;
+  // SDL_mixer stores the millisecond of a pause as the channel's "paused" flag, so a pause while
+  // SDL's clock reads 0 (its first millisecond, or the wrap every 49.7 days) would be lost and the
+  // channel would play on.
+  while (SDL_GetTicks() == 0) SDL_Delay(1);
+  Mix_Pause(voice.channel);
 }
 
 void AudioDevice::Resume(const AudioVoice& voice) {

@@ -34,6 +34,10 @@ struct AudioDeviceOptions {
   int mixChannels = 32;      // SDL_mixer channels at start
   int maxMixChannels = 256;  // when every channel is busy the pool doubles, up to this
   bool silent = false;       // never touch SDL audio (tools, logic-only tests)
+  // Open the output but never let SDL_mixer mix: a channel changes only through this device's
+  // calls, never on the wall clock, and a released play stops at once. For tests that look at
+  // the channels while the frame clock, not real time, moves the sources.
+  bool holdMixing = false;
   std::string clipFolder = "sounds";
   std::vector<AudioMixer::Parameter> parameters = AudioMixer::DefaultParameters();
 };
@@ -74,6 +78,8 @@ class AudioDevice {
 
   AudioOutput output() const { return m_output; }
   bool audible() const { return m_output != AudioOutput::Silent; }
+  // Opened with holdMixing and SDL_mixer never mixes.
+  bool mixingHeld() const { return m_holding; }
   // SDL's driver name ("alsa", "pulseaudio", "dummy"...); empty when silent.
   const std::string& driver() const { return m_driver; }
   // Hz of the open device; 0 when silent.
@@ -113,7 +119,7 @@ class AudioDevice {
   void Stop(const AudioVoice& voice);
   // The play reached its end on the frame clock: the mixer may finish its last samples but the
   // channel is halted soon after, so a clock running faster than real time (headless) cannot
-  // pile up channels.
+  // pile up channels. A held mixer has no real time to finish in: the channel halts at once.
   void Release(const AudioVoice& voice);
   void Pause(const AudioVoice& voice);
   void Resume(const AudioVoice& voice);
@@ -121,6 +127,7 @@ class AudioDevice {
   bool Owns(const AudioVoice& voice) const;
   int FreeChannel();
   void ApplyVolumes();
+  void HoldMixing();
 
   AudioDeviceOptions m_options;
   AudioOutput m_output = AudioOutput::Silent;
@@ -129,6 +136,7 @@ class AudioDevice {
   bool m_current = false;
   bool m_ownsSubsystem = false;
   bool m_warnedFull = false;
+  bool m_holding = false;
   AudioMixer m_mixer;
   AudioClipBank m_clips;
   std::vector<Slot> m_slots;

@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 using namespace scenario;
+using AuthoredDataScenario = ScenarioTest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,7 +45,7 @@ Result Launch(const fs::path& dir, const fs::path& exe) {
 // A skeleton file without its maxHp, or cut short, once cost the run its skeletons with one line
 // in the log: every built kind's files are read before the game starts, and a broken one stops
 // it naming the file, the field and the problem.
-TEST(AuthoredDataScenario, ABrokenEnemyFileStopsTheStartNamingFileFieldAndProblem) {
+TEST_F(AuthoredDataScenario, ABrokenEnemyFileStopsTheStartNamingFileFieldAndProblem) {
   const fs::path source = fs::path(VANTOREL_SOURCE_DIR) / "assets/characters";
   const std::string skeleton = ReadText(source / "skeleton.json");
   const std::string clips = ReadText(source / "skeleton.anim.json");

@@ -2,8 +2,9 @@
 #include "Harness.h"
 
 using namespace scenario;
+using BootScenario = ScenarioTest;
 
-TEST(BootScenario, HeadlessBootReachesTheLoginPanelAndExitsCleanly) {
+TEST_F(BootScenario, HeadlessBootReachesTheLoginPanelAndExitsCleanly) {
   auto dir = TempDir("run");
   auto dump = dir / "state.json";
   auto early = dir / "early.json";
@@ -28,7 +29,7 @@ TEST(BootScenario, HeadlessBootReachesTheLoginPanelAndExitsCleanly) {
   EXPECT_EQ(e["bootFinished"], false);
 }
 
-TEST(BootScenario, FirstLaunchOpensOnTheStartPanelWithThePermissionNoteOnce) {
+TEST_F(BootScenario, FirstLaunchOpensOnTheStartPanelWithThePermissionNoteOnce) {
   auto dir = TempDir("first");
   const std::string data = (dir / "data").string();
   Result r = RunGame("--headless --frames 120 --data-dir " + data + " --dump-state " + (dir / "a.json").string());
@@ -45,7 +46,7 @@ TEST(BootScenario, FirstLaunchOpensOnTheStartPanelWithThePermissionNoteOnce) {
   EXPECT_EQ(ReadJson(dir / "c.json")["panels"], nlohmann::json::array({"StartPanel"}));
 }
 
-TEST(BootScenario, BadFlagsAndFilesFailWithAMessage) {
+TEST_F(BootScenario, BadFlagsAndFilesFailWithAMessage) {
   auto dir = TempDir("bad");
   WriteText(dir / "bad.txt", "# fine\n10 press attack\n12 jump\n");
   struct Case {
@@ -68,14 +69,14 @@ TEST(BootScenario, BadFlagsAndFilesFailWithAMessage) {
   }
 }
 
-TEST(BootScenario, HelpListsTheHarnessFlags) {
+TEST_F(BootScenario, HelpListsTheHarnessFlags) {
   Result r = RunGame("--help");
   EXPECT_EQ(r.exitCode, 0);
   for (const char* flag : {"--headless", "--seed", "--dt", "--frames", "--data-dir", "--dump-state", "--log-level", "--input"})
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
-TEST(BootScenario, UnwritableDataDirectoryRunsWithoutSaving) {
+TEST_F(BootScenario, UnwritableDataDirectoryRunsWithoutSaving) {
   auto dir = TempDir("ro");
   WriteText(dir / "file", "not a folder");
   auto dump = dir / "state.json";

@@ -5,6 +5,7 @@
 #include "Harness.h"
 
 using namespace scenario;
+using HardeningScenario = ScenarioTest;
 using nlohmann::json;
 
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> KnightStates(const std::filesystem::path& events) {
 
 // The shield key held through a restart once left the new run's knight guarding: a restart
 // clears the input, and a key held from before must be let go and pressed again.
-TEST(HardeningScenario, AKeyHeldThroughARestartIsNotPressedInTheNewRun) {
+TEST_F(HardeningScenario, AKeyHeldThroughARestartIsNotPressedInTheNewRun) {
   const auto dir = TempDir("restart");
   PlayGame(dir, "arena", 420,
       "30 key escape\n"  // the first launch's permission note
@@ -55,7 +56,7 @@ TEST(HardeningScenario, AKeyHeldThroughARestartIsNotPressedInTheNewRun) {
 }
 
 // Holding the shield key on the title screen once made the demo knight raise its shield.
-TEST(HardeningScenario, TheTitleScreensDemoKnightIgnoresThePlayersKeys) {
+TEST_F(HardeningScenario, TheTitleScreensDemoKnightIgnoresThePlayersKeys) {
   const auto dir = TempDir("title");
   PlayGame(dir, "start", 300, "5 press shield\n40 press attack\n60 press dash\n");
   const json end = ReadJson(dir / "end.json");
@@ -69,7 +70,7 @@ TEST(HardeningScenario, TheTitleScreensDemoKnightIgnoresThePlayersKeys) {
 
 // Without HOME and XDG_DATA_HOME the game once saved into a folder of the working directory
 // without a word.
-TEST(HardeningScenario, WithoutAHomeTheGameSaysWhereItSaves) {
+TEST_F(HardeningScenario, WithoutAHomeTheGameSaysWhereItSaves) {
   const auto dir = TempDir("nohome");
   const std::string cmd = "cd " + dir.string() + " && env -u HOME -u XDG_DATA_HOME " + GameBinary() +
                           " --headless --frames 5 --log-level warn 2>&1";
@@ -84,7 +85,7 @@ TEST(HardeningScenario, WithoutAHomeTheGameSaysWhereItSaves) {
 }
 
 // A number past a double's range in the data directory's platform.json once aborted every launch.
-TEST(HardeningScenario, APlatformFileWithANumberPastADoubleStillLaunches) {
+TEST_F(HardeningScenario, APlatformFileWithANumberPastADoubleStillLaunches) {
   const auto dir = TempDir("platform");
   std::filesystem::create_directories(dir / "data");
   WriteText(dir / "data" / "platform.json", R"({"answerDelay": 1e400, "loggedIn": false})");

@@ -10,19 +10,25 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "tests/TestFolder.h"
+
 namespace scenario {
 
 inline std::string GameBinary() { return std::string(VANTOREL_BINARY_DIR) + "/vantorel"; }
 
-// A fresh folder per test under the build tree (tests run in parallel).
-inline std::filesystem::path TempDir(const std::string& name) {
-  auto info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" /
-             (std::string(info->test_suite_name()) + "." + info->name()) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// Every scenario test: a folder of this run's own for what the game writes, under the build tree.
+class ScenarioTest : public ::testing::Test {
+ protected:
+  // A fresh subfolder `name` of the test's folder.
+  std::filesystem::path TempDir(const std::string& name) const {
+    auto dir = m_folder / name;
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
+ private:
+  vt::testing::TestFolder m_folder;
+};
 
 struct Result {
   int exitCode = -1;

@@ -11,6 +11,7 @@
 #include "Harness.h"
 
 using namespace scenario;
+using HarnessFlagsScenario = ScenarioTest;
 using nlohmann::json;
 
 namespace {
@@ -58,7 +59,7 @@ json Comparable(json j) {
 
 }  // namespace
 
-TEST(HarnessFlagsScenario, UsageErrorsNameTheFlagAndWhatItTakesWithOneExitCode) {
+TEST_F(HarnessFlagsScenario, UsageErrorsNameTheFlagAndWhatItTakesWithOneExitCode) {
   auto dir = TempDir("usage");
   WriteText(dir / "file", "a file, not a folder");
   const std::string file = (dir / "file").string();
@@ -120,7 +121,7 @@ TEST(HarnessFlagsScenario, UsageErrorsNameTheFlagAndWhatItTakesWithOneExitCode) 
   }
 }
 
-TEST(HarnessFlagsScenario, DumpAtZeroIsTheFirstFrameAndTheLastFrameIsWrittenWindowedAndHeadless) {
+TEST_F(HarnessFlagsScenario, DumpAtZeroIsTheFirstFrameAndTheLastFrameIsWrittenWindowedAndHeadless) {
   json first[2];
   for (bool windowed : {false, true}) {
     SCOPED_TRACE(windowed ? "windowed" : "headless");
@@ -145,7 +146,7 @@ TEST(HarnessFlagsScenario, DumpAtZeroIsTheFirstFrameAndTheLastFrameIsWrittenWind
   EXPECT_EQ(first[0]["boot"], first[1]["boot"]);
 }
 
-TEST(HarnessFlagsScenario, AFileThatCannotBeWrittenStopsTheRunWithExitCodeOne) {
+TEST_F(HarnessFlagsScenario, AFileThatCannotBeWrittenStopsTheRunWithExitCodeOne) {
   for (bool windowed : {false, true}) {
     SCOPED_TRACE(windowed ? "windowed" : "headless");
     auto dir = TempDir(windowed ? "windowed" : "headless");

@@ -9,6 +9,9 @@
 #include "Harness.h"
 
 using namespace scenario;
+using ArenaScenario = ScenarioTest;
+using EyeScenario = ScenarioTest;
+using MageScenario = ScenarioTest;
 
 namespace {
 
@@ -24,8 +27,8 @@ struct MageRun {
 };
 
 // One seeded training run against `spawn` with `script` as input; the dump is taken at `dumpAt`.
-MageRun Play(const std::string& name, const std::string& spawn, const std::string& script, int frames, int dumpAt = -1) {
-  auto dir = TempDir(name);
+// `dir`: the test's own folder for this run.
+MageRun Play(const std::filesystem::path& dir, const std::string& spawn, const std::string& script, int frames, int dumpAt = -1) {
   WriteText(dir / "input.txt", script);
   const std::string dump = dumpAt < 0 ? "--dump-state " + (dir / "state.json").string()
                                       : "--dump-at " + std::to_string(dumpAt) + ":" + (dir / "state.json").string();
@@ -46,8 +49,8 @@ MageRun Play(const std::string& name, const std::string& spawn, const std::strin
 }  // namespace
 
 // The magican fires at frame 33 from 6.5 units; its first bolt reaches the knight at frame 52.
-TEST(MageScenario, ParriedBoltFliesBackAndKillsTheMagicanForTheKnight) {
-  MageRun run = Play("parry", "Magican:8", "# the shield goes up a few frames before the bolt arrives\n45 press shield\n", 200);
+TEST_F(MageScenario, ParriedBoltFliesBackAndKillsTheMagicanForTheKnight) {
+  MageRun run = Play(TempDir("parry"), "Magican:8", "# the shield goes up a few frames before the bolt arrives\n45 press shield\n", 200);
   ASSERT_TRUE(run.state.is_object());
   ASSERT_EQ(run.Of("boltReflected").size(), 1u);
   EXPECT_EQ(run.Of("boltReflected")[0]["atk"], 24.0);  // twice the knight's attack
@@ -63,8 +66,8 @@ TEST(MageScenario, ParriedBoltFliesBackAndKillsTheMagicanForTheKnight) {
   EXPECT_TRUE(run.state["characters"].empty());  // its death played out
 }
 
-TEST(MageScenario, TheKnightsSwingStopsABoltBeforeItLands) {
-  MageRun run = Play("swing", "Magican:8", "40 press attack\n", 70, 50);
+TEST_F(MageScenario, TheKnightsSwingStopsABoltBeforeItLands) {
+  MageRun run = Play(TempDir("swing"), "Magican:8", "40 press attack\n", 70, 50);
   ASSERT_TRUE(run.state.is_object());
   ASSERT_FALSE(run.Of("boltStopped").empty());
   EXPECT_GT(run.Of("boltStopped")[0]["x"].get<double>(), 0.9);  // cut down in front of the knight
@@ -78,7 +81,7 @@ TEST(MageScenario, TheKnightsSwingStopsABoltBeforeItLands) {
   EXPECT_EQ(run.state["knight"]["hp"], 100.0);
 }
 
-TEST(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
+TEST_F(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
   struct Case {
     const char* name;
     const char* script;
@@ -87,7 +90,7 @@ TEST(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
                {"walk", "# the mark appears at frame 12: walk left out of it\n14 stick -1\n44 stick 0\n", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MageRun run = Play(c.name, "LightningMage:8", c.script, 100);
+    MageRun run = Play(TempDir(c.name), "LightningMage:8", c.script, 100);
     ASSERT_TRUE(run.state.is_object());
     ASSERT_EQ(run.Of("lightningMark").size(), 1u);
     const auto mark = run.Of("lightningMark")[0];
@@ -106,7 +109,7 @@ TEST(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
 // An eye left to itself grows every 5 s once it is back at its height and, due a fourth time,
 // splits into two fresh eyes from the eye pool. The knight only raises its shield; `heal` keeps it
 // standing through the 30 s wait, since growth stops once the knight is down.
-TEST(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
+TEST_F(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
   auto dir = TempDir("eyesplit");
   std::string script = "0 press shield\n";
   for (int f = 200; f < 2000; f += 200) script += std::to_string(f) + " heal\n";
@@ -152,7 +155,7 @@ TEST(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
 
 // The bot in a seeded arena run, sent on to the third phase at 30 kills: the eye and both mages
 // come from the waves, and the only kinds the spawner draws around are the bosses still unbuilt.
-TEST(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
+TEST_F(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
   auto dir = TempDir("arenakinds");
   WriteText(dir / "input.txt", "200 kills 30\n");
   Result r = RunGame("--headless --bot --seed 23 --scene arena --frames 1000 --log-level debug --data-dir " + (dir / "data").string() +

@@ -16,6 +16,7 @@
 #include "Harness.h"
 
 using namespace scenario;
+using RunScenario = ScenarioTest;
 using nlohmann::json;
 
 extern char** environ;
@@ -38,6 +39,33 @@ int FrameOf(const std::vector<json>& events, const std::string& kind, int n = 1)
     if (e["kind"] == kind && --n == 0) return e["frame"].get<int>();
   return -1;
 }
+
+// The events of a file another process is still writing, a complete line at a time.
+class EventTail {
+ public:
+  explicit EventTail(std::filesystem::path path) : m_path(std::move(path)) {}
+  // The lines completed since the last call.
+  std::vector<json> Read() {
+    std::vector<json> out;
+    if (!m_file.is_open()) {
+      m_file.open(m_path, std::ios::binary);
+      if (!m_file.is_open()) return out;
+    }
+    m_file.clear();  // past the end last time; the writer may have added more
+    char buf[4096];
+    while (m_file.read(buf, sizeof buf), m_file.gcount() > 0) m_pending.append(buf, static_cast<size_t>(m_file.gcount()));
+    for (size_t nl; (nl = m_pending.find('\n')) != std::string::npos; m_pending.erase(0, nl + 1)) {
+      auto e = json::parse(m_pending.substr(0, nl), nullptr, false);
+      if (!e.is_discarded()) out.push_back(std::move(e));
+    }
+    return out;
+  }
+
+ private:
+  std::filesystem::path m_path;
+  std::ifstream m_file;
+  std::string m_pending;
+};
 
 int Count(const std::vector<json>& events, const std::string& kind) {
   int n = 0;
@@ -76,7 +104,7 @@ const char* kFromStartPanel =
 
 }  // namespace
 
-TEST(RunScenario, FromTheStartPanelToTheEndPanelAndTheRecordsOnTheNextStart) {
+TEST_F(RunScenario, FromTheStartPanelToTheEndPanelAndTheRecordsOnTheNextStart) {
   Session run{TempDir("run")};
   run.scene = "start";
   // The death with nobody answering the revive offer.
@@ -121,28 +149,42 @@ int FirstDeath(const Session& s) {
 }
 }  // namespace
 
-TEST(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
+TEST_F(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
   Session run{TempDir("revive")};
   const int death = FirstDeath(run);
   ASSERT_GT(death, 0) << "the bot never died";
   std::ostringstream script;
   script << death + 30 << " click DialogPanel.btn_sure_double\n";
-  // The default desktop ad loads in 0.3 s and pays its reward 1.5 s into the video.
-  const int after = death + 30 + 2 * 60 + 20;
-  ASSERT_EQ(run.Play(script.str(), "yes", "--bot --dump-at " + std::to_string(after) + ":" +
-                                              (run.dir / "revived.json").string()).exitCode, 0);
+  ASSERT_EQ(run.Play(script.str(), "yes", "--bot").exitCode, 0);
   auto events = run.Events("yes");
   const int revived = FrameOf(events, "revived");
   ASSERT_GT(revived, death + 30);
-  ASSERT_LT(revived, after);
-  json st = ReadJson(run.dir / "revived.json");
+  // The default desktop ad loads in 0.3 s and pays its reward 1.5 s into the video.
+  ASSERT_LT(revived, death + 30 + 2 * 60 + 20);
+
+  // The revive itself, replayed (same seed, same script) with the state written at the end of the
+  // frame before it and of its own frame: dead until the reward pays, then full health with the
+  // power spent, protected, and back in the run. Later frames belong to the fight and its tuning.
+  Session replay = run;
+  replay.frames = revived + 1;
+  const auto before = run.dir / "before.json", at = run.dir / "revived.json";
+  ASSERT_EQ(replay.Play(script.str(), "replay",
+                        "--bot --dump-at " + std::to_string(revived - 1) + ":" + before.string() + " --dump-at " +
+                            std::to_string(revived) + ":" + at.string())
+                .exitCode,
+            0);
+  ASSERT_EQ(FrameOf(replay.Events("replay"), "revived"), revived) << "the replay is the same run";
+  json dead = ReadJson(before);
+  EXPECT_EQ(dead["isRevive"], false);
+  EXPECT_EQ(dead["knight"]["dead"], true);
+  json st = ReadJson(at);
   EXPECT_EQ(st["isRevive"], true);
   EXPECT_EQ(st["gameState"], "Run");
   EXPECT_EQ(st["playerState"], "Normal");
   EXPECT_EQ(st["knight"]["dead"], false);
-  EXPECT_EQ(st["knight"]["hp"], st["knight"]["maxHp"]);  // full health, power spent
-  EXPECT_EQ(st["knight"]["power"], 0.0);
-  EXPECT_EQ(st["knight"]["hurtProtected"], true);  // within the protection after the revive
+  EXPECT_EQ(st["knight"]["hp"], st["knight"]["maxHp"]);
+  EXPECT_EQ(st["knight"]["power"], 0.0) << "power before the revive: " << dead["knight"]["power"];
+  EXPECT_EQ(st["knight"]["hurtProtected"], true);
   EXPECT_NE(std::find(st["panels"].begin(), st["panels"].end(), "GamePanel"), st["panels"].end());
   // Protected on the way up: a hit right after the revive hurts nothing.
   bool hurtEarly = false;
@@ -158,7 +200,7 @@ TEST(RunScenario, TheOneReviveThenTheSecondDeathEndsTheRun) {
   EXPECT_EQ(run.State("yes")["panels"], json::array({"EndPanel"}));
 }
 
-TEST(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
+TEST_F(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
   struct Case {
     const char* name;
     const char* settings;
@@ -195,7 +237,7 @@ TEST(RunScenario, AFailedOrTimedOutAdShowsTheFailureAndEndsTheRunCleanly) {
   }
 }
 
-TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
+TEST_F(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
   Session run{TempDir("sigkill")};
   const int death = FirstDeath(run);
   ASSERT_GT(death, 0);
@@ -211,17 +253,29 @@ TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
   argv.push_back(nullptr);
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-  // Watch the events for the end of the run, then kill the process without warning.
+  // Watch the events for the end of the run, then kill the process without warning. No deadline:
+  // however slow the machine, the watch ends on the line, on the process ending by itself, or on
+  // the run going far past the answer; the pause between looks only spares the processor.
   json ended;
-  for (int i = 0; i < 6000 && ended.is_null(); ++i) {
-    for (const json& e : ReadEvents(events))
+  bool exitedAlone = false;
+  int status = 0, lastFrame = 0;
+  EventTail tail(events);
+  while (ended.is_null() && !exitedAlone && lastFrame <= death + 30 + 600) {
+    for (const json& e : tail.Read()) {
+      lastFrame = std::max(lastFrame, e.value("frame", 0));
       if (e["kind"] == "endGame") ended = e;
-    if (ended.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended.is_null()) {
+      exitedAlone = waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_FALSE(ended.is_null()) << "the run never ended";
+  if (!exitedAlone) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(ended.is_null()) << "the run never ended; last event at frame " << lastFrame;
+  ASSERT_FALSE(exitedAlone);
   ASSERT_TRUE(WIFSIGNALED(status));
 
   Result next = RunGame("--headless --frames 30 --data-dir " + data + " --dump-state " + (run.dir / "next.json").string());
@@ -232,7 +286,7 @@ TEST(RunScenario, RecordsSurviveAKillRightAfterTheRunsEnd) {
   EXPECT_EQ(store["SaveTimeKey"], std::to_string(ended["seconds"].get<int>()));
 }
 
-TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
+TEST_F(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
   Session run{TempDir("pause")};
   run.frames = 400;
   const std::string dumps = " --dump-at 120:" + (run.dir / "lost.json").string() + " --dump-at 200:" +
@@ -265,7 +319,7 @@ TEST(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) {
   EXPECT_LT(end["runTime"].get<double>(), (400 - 100) / 60.0);
 }
 
-TEST(RunScenario, TapsGoThroughTheTopmostPanelLikeAFinger) {
+TEST_F(RunScenario, TapsGoThroughTheTopmostPanelLikeAFinger) {
   Session run{TempDir("tap")};
   run.scene = "start";
   run.frames = 100;

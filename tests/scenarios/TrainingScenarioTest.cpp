@@ -7,8 +7,9 @@
 #include "Harness.h"
 
 using namespace scenario;
+using TrainingScenario = ScenarioTest;
 
-TEST(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
+TEST_F(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
   auto dir = TempDir("combo");
   std::ostringstream script;
   script << "# hold attack down: each swing chains into the next\n";
@@ -36,13 +37,13 @@ TEST(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
   EXPECT_EQ(j["knight"]["hp"], 100.0);
 }
 
-TEST(TrainingScenario, UnknownSpawnKindIsRefused) {
+TEST_F(TrainingScenario, UnknownSpawnKindIsRefused) {
   Result r = RunGame("--headless --scene training --spawn Dragon:3 --frames 5");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("unknown kind"), std::string::npos) << r.output;
 }
 
-TEST(TrainingScenario, APlacedEyeFliesInWindsUpGrowsAndDashesAndTheDumpShowsItsGrowthAndSide) {
+TEST_F(TrainingScenario, APlacedEyeFliesInWindsUpGrowsAndDashesAndTheDumpShowsItsGrowthAndSide) {
   auto dir = TempDir("eye");
   // From 20 units off it reaches its telegraph about 3 s in; its first growth comes at 5 s, during
   // the 3 s wind-up, and the dash follows. Nobody touches it: it is still the enemies' eye.

@@ -1,7 +1,9 @@
-// AudioSource on the dummy driver, driven frame by frame: play and loop timing on the real clock,
-// overlapping one-shots on distinct channels, delayed plays, pause, stop on disable or destroy,
-// missing clips, and mixer levels reaching the channels.
+// AudioSource on the dummy driver with the mixer held, driven frame by frame: play and loop timing
+// on the unscaled frame clock, overlapping one-shots on distinct channels, delayed plays, pause,
+// stop on disable or destroy, missing clips, and mixer levels reaching the channels.
 #include <gtest/gtest.h>
+
+#include <SDL2/SDL_mixer.h>
 
 #include <set>
 
@@ -60,6 +62,7 @@ TEST_F(AudioSourceTest, PlayRunsOnTheRealClockAndEndsAtTheClipLength) {
   EXPECT_FALSE(source->isPlaying());
   EXPECT_FLOAT_EQ(source->time(), 0.0f);
   EXPECT_EQ(source->channel(), -1);
+  EXPECT_FALSE(device->ChannelPlaying(ch)) << "the ended play let its channel go";
   EXPECT_EQ(source->playingClip(), nullptr);
   EXPECT_EQ(source->clip(), Get("short"));  // the clip stays assigned
 
@@ -236,6 +239,31 @@ TEST_F(AudioSourceTest, PauseFreezesThePlayAndTheDelay) {
   EXPECT_FLOAT_EQ(source->time(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, APauseWhileSdlsClockStillReadsZeroHolds) {
+  // SDL_mixer marks a paused channel with the millisecond of the pause, so at 0 ms the mark is no
+  // mark: a bare pause in SDL's first millisecond leaves the channel playing.
+  auto* bare = MakeSource("bare", {.clip = Get("long"), .loop = true});
+  bare->Play();
+  ReadZeroTicks(1);
+  Mix_Pause(bare->channel());
+  ASSERT_EQ(ZeroTickReadsLeft(), 0) << "SDL_mixer reads the clock the test sets";
+  ASSERT_FALSE(device->ChannelPaused(bare->channel()));
+
+  // The source's pause waits that millisecond out, for its main play and its one-shots.
+  auto* source = MakeSource("speaker", {.clip = Get("long")});
+  source->Play();
+  source->PlayOneShot(Get("long"));
+  const int ch = source->channel();
+  ASSERT_GE(ch, 0);
+  ReadZeroTicks(1);
+  source->Pause();
+  EXPECT_TRUE(device->ChannelPaused(ch));
+  EXPECT_TRUE(source->isPaused());
+  source->UnPause();
+  EXPECT_FALSE(device->ChannelPaused(ch));
+  EXPECT_EQ(device->ChannelsPlaying(), 3);
+}
+
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheMainPlay) {
   auto* source = MakeSource("speaker", {.clip = Get("long"), .loop = true});
   source->Play();
@@ -256,8 +284,7 @@ TEST_F(AudioSourceTest, APlayFromAClosedDeviceNeverTouchesTheNextDevicesChannels
   old->Play();
   const int oldChannel = old->channel();
   ASSERT_GE(oldChannel, 0);
-  device.reset();
-  device = std::make_unique<AudioDevice>();
+  ReopenDevice();
   auto* fresh = MakeSource("fresh", {.clip = Get("long"), .loop = true});
   fresh->Play();
   ASSERT_EQ(fresh->channel(), oldChannel);  // the same channel number, a different play

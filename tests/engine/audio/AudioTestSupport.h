@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures for the audio tests: a scratch asset root with tiny WAVs written on demand,
-// SDL's dummy driver (tests never make noise), a log capture, and a scene driven frame by frame.
+// SDL's dummy driver (tests never make noise), a log capture, and a scene driven frame by frame
+// over a device whose mixer is held, so no channel changes on the wall clock behind a test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +24,10 @@
 #include "engine/core/Time.h"
 
 namespace vt::testing {
+
+// SDL's millisecond clock, as SDL_mixer sees it, reads 0 for the next `reads` reads (SdlTicks.cpp).
+void ReadZeroTicks(int reads);
+int ZeroTickReadsLeft();
 
 // Sets (or, with nullopt, unsets) an environment variable for the life of the object.
 class ScopedEnv {
@@ -127,7 +132,8 @@ class AudioTest : public ::testing::Test {
   std::vector<std::string> m_oldRoots;
 };
 
-// A dummy-driver device, a scene and its frame loop; frames of 0.1 s.
+// A dummy-driver device with its mixer held, a scene and its frame loop; frames of 0.1 s. Sources
+// run on the frame clock; the channels they hold change only through their calls.
 class AudioSceneTest : public AudioTest {
  protected:
   static constexpr float kDt = 0.1f;
@@ -147,11 +153,17 @@ class AudioSceneTest : public AudioTest {
   void OpenDevice(AudioDeviceOptions options) {
     loop.reset();
     scene.reset();
-    device.reset();
-    device = std::make_unique<AudioDevice>(std::move(options));
-    ASSERT_EQ(device->output(), AudioOutput::Dummy);
+    ReopenDevice(std::move(options));
     scene = std::make_unique<Scene>();
     loop = std::make_unique<FrameLoop>(*scene);
+  }
+  // A new device under the same scene.
+  void ReopenDevice(AudioDeviceOptions options = {}) {
+    device.reset();
+    options.holdMixing = true;
+    device = std::make_unique<AudioDevice>(std::move(options));
+    ASSERT_EQ(device->output(), AudioOutput::Dummy);
+    ASSERT_TRUE(device->mixingHeld());
   }
   AudioSource* MakeSource(const std::string& name, AudioSourceDef def = {}) {
     return scene->CreateGameObject(name)->AddComponent<AudioSource>(std::move(def));

@@ -183,7 +183,13 @@ TEST(WindowOpen, NoReachableDisplayGivesTheClearMessage) {
   ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   Window w;
   std::string error;
-  if (w.Open({}, error)) GTEST_SKIP() << "a display is reachable here through '" << w.videoDriver() << "'";
+  if (w.Open({}, error)) {
+    // Only a real screen may answer; a screenless driver here is the fall-back this test forbids.
+    const std::string driver = w.videoDriver() ? w.videoDriver() : "";
+    ASSERT_NE(driver, "offscreen");
+    ASSERT_NE(driver, "dummy");
+    GTEST_SKIP() << "a display is reachable here through '" << w.videoDriver() << "'";
+  }
   EXPECT_EQ(error.rfind(Window::kNoDisplayMessage, 0), 0u) << error;
   EXPECT_FALSE(w.isOpen());
 }

@@ -13,7 +13,7 @@ class MaterialTest : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;  // no context: nothing to set up
     camera->backgroundColor = kGrey;
     // 40 x 40 px: an opaque red core, a half-transparent red ring, a transparent border.
     Image& page = Page(40, 40, Color{1, 0, 0, 0});

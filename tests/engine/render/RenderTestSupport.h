@@ -22,6 +22,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/OnCi.h"
 
 namespace vt::rendertest {
 
@@ -125,7 +126,9 @@ inline void Fill(Image& img, int x0, int y0, int w, int h, Color c) {
 class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Gl().ok) GTEST_SKIP() << "no GLES 3.0 context can be made here: " << Gl().error;
+    if (!Gl().ok)
+      VT_SKIP_OFF_CI("no GLES 3.0 context can be made here (" << Gl().error
+                                                              << "); run the tests under xvfb-run or with Mesa's EGL");
     std::string error;
     ASSERT_TRUE(renderer.Init(error)) << error;
     Time::Reset();

@@ -23,9 +23,12 @@ inline Font* TestFont() {
   return font.get();
 }
 
-#define VT_REQUIRE_FONT()                                            \
-  do {                                                               \
-    if (!::vt::uitest::TestFont()) GTEST_SKIP() << "no CJK font at " << ::vt::uitest::kFontPath; \
+// The font comes with the build's packages (fonts-wqy-microhei): without it the machine is not set
+// up, and the text tests fail rather than pass by skipping.
+#define VT_REQUIRE_FONT()                                                                             \
+  do {                                                                                                \
+    if (!::vt::uitest::TestFont())                                                                    \
+      GTEST_FAIL() << "no CJK font at " << ::vt::uitest::kFontPath << " (install fonts-wqy-microhei)"; \
   } while (0)
 
 // Bounds of every vertex in a draw list.

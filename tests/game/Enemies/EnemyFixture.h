@@ -24,13 +24,11 @@
 #include "game/Foundation/EventLog.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/Knight_Girls_States.h"
+#include "tests/TestFolder.h"
 
 class EnemyFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" / (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dataDir);
     pools.clear();
     RuntimeOptions o;
     o.scene = "training";
@@ -129,7 +127,7 @@ class EnemyFixture : public ::testing::Test {
     return a && a->CurrentClip() ? a->CurrentClip()->name() : "";
   }
 
-  std::filesystem::path dataDir;
+  vt::testing::TestFolder dataDir;
   std::unique_ptr<GameRuntime> game;
   Knight_Girls* knight = nullptr;
   std::map<E_EnemyType, EnemyPool*> pools;

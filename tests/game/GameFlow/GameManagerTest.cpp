@@ -25,15 +25,13 @@
 #include "game/UI/GamePanel.h"
 #include "game/UI/StartPanel.h"
 #include "game/UI/UIManager.h"
+#include "tests/TestFolder.h"
 
 namespace {
 class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
-    dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" /
-          (std::string("GameManagerTest.") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
     store.Open(dir.string());
     store.SetInt("SaveRequestPermissionKey", 1);  // no first-launch permission note over the dialogs under test
     PlayerPrefs::Attach(&store);
@@ -59,7 +57,7 @@ class GameManagerTest : public ::testing::Test {
   }
   E_GameState State() const { return GameStateMgr::Instance()->CurGameState(); }
 
-  std::filesystem::path dir;
+  vt::testing::TestFolder dir;  // outlives the store that writes into it
   vt::KeyValueStore store;
   vt::AudioDevice audio{[] {
     vt::AudioDeviceOptions o;

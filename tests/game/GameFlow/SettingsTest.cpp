@@ -8,21 +8,19 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Systems/PlayerPrefs.h"
+#include "tests/TestFolder.h"
 
 namespace {
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir);
     store.Open(dir.string());
     PlayerPrefs::Attach(&store);
     GameManager::ResetInstance();
     gm = scene.CreateGameObject("GameManager")->AddComponent<GameManager>();
   }
   void TearDown() override { PlayerPrefs::Attach(nullptr); }
-  std::filesystem::path dir;
+  vt::testing::TestFolder dir;  // outlives the store that writes into it
   vt::KeyValueStore store;
   vt::Scene scene;
   GameManager* gm = nullptr;

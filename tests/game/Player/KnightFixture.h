@@ -16,13 +16,11 @@
 #include "game/Systems/InputMgr.h"
 #include "game/Player/Knight_Girls.h"
 #include "game/Player/Knight_Girls_States.h"
+#include "tests/TestFolder.h"
 
 class KnightFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" / (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dataDir);
     RuntimeOptions o;
     o.scene = "training";
     o.dataDir = dataDir.string();
@@ -73,7 +71,7 @@ class KnightFixture : public ::testing::Test {
   }
 
   float scarecrowX = 2.2f;
-  std::filesystem::path dataDir;
+  vt::testing::TestFolder dataDir;
   std::unique_ptr<GameRuntime> game;
   Knight_Girls* knight = nullptr;
   TestScarecrow* scarecrow = nullptr;

@@ -25,20 +25,15 @@ class PlatformSettingsTest : public TapTapFixture {
     TapTapFixture::SetUp();
     unsetenv(PlatformSettings::c_clientTokenEnv);
     unsetenv(PlatformSettings::c_mediaKeyEnv);
-    dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" /
-          ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
   }
   void TearDown() override {
     unsetenv(PlatformSettings::c_clientTokenEnv);
     unsetenv(PlatformSettings::c_mediaKeyEnv);
-    std::filesystem::remove_all(dir);
     TapTapFixture::TearDown();
   }
   void Write(const std::string& text) { std::ofstream(dir / "platform.json") << text; }
   std::string FilePath() const { return (dir / "platform.json").string(); }
-  std::filesystem::path dir;
+  vt::testing::TestFolder dir;
 };
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "game/Services/ITapTapAdapter.h"
 #include "game/Services/TapTapMgr.h"
 #include "game/UI/UIManager.h"
+#include "tests/TestFolder.h"
 
 namespace taptest {
 
@@ -83,12 +84,13 @@ class FakeAdapter : public ITapTapAdapter {
   int loginInits = 0, adInits = 0, permissionRequests = 0;
 };
 
-// Everything the engine log writes while it lives (all levels), read back by Finish.
+// Everything the engine log writes while it lives (all levels), read back by Finish. The log goes
+// through a file of this capture's own: a name shared by two runs at once would mix their lines.
 class LogCapture {
  public:
   LogCapture() : m_level(vt::Log::GetLevel()) {
-    m_path = std::filesystem::path(::testing::TempDir()) /
-             (std::string("taptap-log-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+    m_path = vt::testing::MakeUniqueFile(::testing::TempDir(), "vt-taptap-log-" + vt::testing::CurrentTestName());
+    EXPECT_FALSE(m_path.empty()) << "cannot make a log file under " << ::testing::TempDir();
     vt::Log::SetLevel(vt::Log::Level::Trace);
     vt::Log::SetFile(m_path.string());
   }
@@ -102,7 +104,8 @@ class LogCapture {
     std::stringstream s;
     s << in.rdbuf();
     m_text = s.str();
-    std::filesystem::remove(m_path);
+    std::error_code ec;
+    std::filesystem::remove(m_path, ec);
     return m_text;
   }
 

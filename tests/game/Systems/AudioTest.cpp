@@ -10,6 +10,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/Systems/AudioMgr.h"
 #include "game/Systems/PlayerPrefs.h"
+#include "tests/TestFolder.h"
 
 namespace {
 vt::AudioDeviceOptions Silent() {
@@ -34,8 +35,7 @@ TEST(AudioVolumeTest, SettingsMapToDecibelsAndRoundTripThroughTheStore) {
   for (auto c : cases) EXPECT_NEAR(AudioMgr::VolumeToDecibels(c.v), c.db, 1e-4) << c.v;
   EXPECT_NEAR(AudioMgr::DecibelsToVolume(0), 0.8f, 1e-6);
 
-  const auto dir = std::filesystem::path(VANTOREL_BINARY_DIR) / "test-tmp" / "AudioVolumeTest";
-  std::filesystem::remove_all(dir);
+  const vt::testing::TestFolder dir;
   {
     vt::KeyValueStore store;
     store.Open(dir.string());

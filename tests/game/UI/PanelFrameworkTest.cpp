@@ -235,7 +235,7 @@ TEST(UIEventUtilTest, RelaysOnlyToSubscribers) {
 TEST(UIPrefabsArtTest, WithTheUiAtlasLoadedTheControlsAndBarsShowTheirFrames) {
   vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
   std::string error;
-  if (!vt::SpriteLibrary::LoadAtlas("ui", error)) GTEST_SKIP() << error;
+  ASSERT_TRUE(vt::SpriteLibrary::LoadAtlas("ui", error)) << error;  // the build makes it: never missing
   vt::Scene scene;
   UIManager::ResetInstance();
   auto* ui = scene.CreateGameObject("UIManager")->AddComponent<UIManager>();
