@@ -177,9 +177,14 @@ void CharacterBase::SetHurtStateActive(bool value) {
 
 bool CharacterBase::Hurt(bool& isDead, float damage, bool isShieldSuc) {
   isDead = false;
-  if (damage <= 0) return false;
   if (m_curHP <= 0 || m_tempProtectFormHurtFlg || m_holdParrySucFlg || ParrySucFlg || PerfectDashSucFlg || m_isDead)
     return false;
+  if (damage <= 0) {
+    // A guard that absorbs the whole blow still answers it with the block's feedback; nothing
+    // else of a hurt happens, and a character without a guard state never enters its hurt.
+    if (isShieldSuc && m_fsm && m_fsm->ContainsState(E_CharacterState::SHIELD)) HurtAction(true);
+    return false;
+  }
   m_curHP = std::clamp(m_curHP - damage, 0.0f, RunTimeBasicData.maxHp);
   OnUpdateHpEvent(m_curHP, RunTimeBasicData.maxHp);
   HurtAction(isShieldSuc);

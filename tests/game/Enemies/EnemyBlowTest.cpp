@@ -3,6 +3,7 @@
 // sends the attacker back the other way.
 #include "EnemyFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 class EnemyBlowTest : public EnemyFixture {
@@ -54,6 +55,39 @@ TEST_F(EnemyBlowTest, BlockedSwingSendsTheSkeletonBackFromTheShield) {
     ASSERT_TRUE(HitsOnKnight().front()["blocked"].get<bool>());
     ASSERT_TRUE(s->KnockBackFlg());
     EXPECT_GT(s->GetMoveComponent()->GetXVelocity() * static_cast<float>(side), 0.5f);
+    TearDown();
+  }
+}
+
+// The shield absorbs all of a skeleton's blow, and the block still answers it in the same frame:
+// the block, its sound on the knight, the spark at the shield and the shield's bullet time; the
+// knight's health does not move and the hit is logged as blocked.
+TEST_F(EnemyBlowTest, FullyAbsorbedBlowAnswersWithTheBlockInItsFrame) {
+  for (int side : {1, -1}) {
+    SetUp();
+    SCOPED_TRACE(side > 0 ? "skeleton on the right" : "skeleton on the left");
+    if (knight->FacingDir() != side) knight->GetMoveComponent()->Flip();
+    Do("press", "shield");
+    Frames(30);
+    ASSERT_EQ(knight->CurCharacterActionState, E_CharacterActionState::Shield);
+    const float hp = knight->CurHP();
+    auto* s = Build(E_EnemyType::Skeleton, knight->Position().x + 2.4f * static_cast<float>(side), -side);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(Until([&] { return !HitsOnKnight().empty(); }, 300), 0);
+    const auto hit = HitsOnKnight().front();
+    ASSERT_TRUE(hit["blocked"].get<bool>());
+    EXPECT_FALSE(hit["counted"].get<bool>());
+    EXPECT_EQ(knight->CurHP(), hp) << "the guard absorbs the whole blow";
+    const auto frame = hit["frame"];
+    auto inFrame = [&](const std::vector<nlohmann::json>& es) {
+      return std::count_if(es.begin(), es.end(), [&](const auto& e) { return e["frame"] == frame; });
+    };
+    EXPECT_EQ(inFrame(Events("block", "who", knight->gameObject().name())), 1);
+    EXPECT_EQ(inFrame(Events("sound", "name", "hitshield")), 1);
+    EXPECT_EQ(Events("sound", "name", "hitshield").front().value("object", ""), knight->gameObject().name());
+    EXPECT_GE(inFrame(Events("spark")), 1);
+    EXPECT_GE(inFrame(Events("bulletTime")), 1);
+    EXPECT_TRUE(Events("hurt", "target", knight->gameObject().name()).empty()) << "no hurt is reported for a blow fully absorbed";
     TearDown();
   }
 }
