@@ -431,6 +431,8 @@ nlohmann::json GameRuntime::DumpState() const {
   j["unscaledTime"] = vt::Time::unscaledTime();
   j["timeScale"] = vt::Time::timeScale();
   j["fixedDeltaTime"] = vt::Time::fixedDeltaTime();
+  // Fixed steps run in the last frame and the most any frame of the run has needed.
+  j["fixedSteps"] = {{"lastFrame", m_loop->StepsLastFrame()}, {"mostInAFrame", m_loop->MostStepsInAFrame()}};
   GameStateMgr* gs = GameStateMgr::Instance();
   j["gameState"] = ToString(gs->CurGameState());
   j["playerState"] = ToString(gs->CurPlayerState());

@@ -14,11 +14,13 @@ void FrameLoop::RunFrame(float unscaledDt) {
   // Fixed steps. The scaled frame time feeds the accumulator, so at time scale 0 nothing steps;
   // the step is read every iteration because a step may change it (bullet time).
   m_scene.RunStarts();
+  FollowStep(Time::fixedDeltaTime());
   m_accumulator += Time::deltaTime();
   m_stepsLastFrame = 0;
   const float tolerance = 1e-6f;
   while (Time::timeScale() > 0) {
     const float step = Time::fixedDeltaTime();
+    FollowStep(step);
     if (!(step > 0) || m_accumulator + tolerance < step) break;
     m_accumulator -= step;
     ++m_stepsLastFrame;
@@ -30,6 +32,7 @@ void FrameLoop::RunFrame(float unscaledDt) {
     Time::EndFixedStep();
   }
   if (m_accumulator < 0) m_accumulator = 0;
+  if (m_stepsLastFrame > m_mostSteps) m_mostSteps = m_stepsLastFrame;
 
   m_scene.Update();
   m_scene.Routines().TickFrame(Time::deltaTime(), Time::unscaledDeltaTime(), Time::frameCount());
@@ -41,6 +44,16 @@ void FrameLoop::RunFrame(float unscaledDt) {
 
   if (m_hooks.render) m_hooks.render();
   m_scene.FlushDestroyed();
+}
+
+void FrameLoop::FollowStep(float step) {
+  // The step follows the time scale, and so does the scaled time that fills the accumulator. A
+  // rest left at the old step, kept in seconds, would run in thousands of the tiny steps of a
+  // bullet time leaving a time scale of 0; kept as a share of a step it runs in at most one, and
+  // whatever is counted in steps sees the same steps at the same moments of the scaled time.
+  if (!(step > 0)) return;
+  if (m_accumulatorStep > 0 && step != m_accumulatorStep) m_accumulator *= step / m_accumulatorStep;
+  m_accumulatorStep = step;
 }
 
 }  // namespace vt

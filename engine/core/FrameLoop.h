@@ -34,13 +34,23 @@ class FrameLoop {
   // Advances one frame of `unscaledDt` real seconds.
   void RunFrame(float unscaledDt);
   int StepsLastFrame() const { return m_stepsLastFrame; }
-  void ResetAccumulator() { m_accumulator = 0; }
+  // The most fixed steps any one frame has run since the loop was made.
+  int MostStepsInAFrame() const { return m_mostSteps; }
+  void ResetAccumulator() {
+    m_accumulator = 0;
+    m_accumulatorStep = 0;
+  }
 
  private:
+  // Carries the accumulated rest over a change of the fixed step as the same share of a step.
+  void FollowStep(float step);
+
   Scene& m_scene;
   FrameHooks m_hooks;
   float m_accumulator = 0;
+  float m_accumulatorStep = 0;  // the step the accumulator's seconds are counted against
   int m_stepsLastFrame = 0;
+  int m_mostSteps = 0;
 };
 
 }  // namespace vt

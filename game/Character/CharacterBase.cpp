@@ -176,9 +176,15 @@ void CharacterBase::SetHurtStateActive(bool value) {
 
 bool CharacterBase::Hurt(bool& isDead, float damage, bool isShieldSuc) {
   isDead = false;
-  if (damage <= 0) return false;
-  if (m_curHP <= 0 || m_tempProtectFormHurtFlg || m_holdParrySucFlg || ParrySucFlg || PerfectDashSucFlg || m_isDead)
+  if (m_curHP <= 0 || m_isDead) return false;
+  if (damage <= 0 || m_tempProtectFormHurtFlg || m_holdParrySucFlg || ParrySucFlg || PerfectDashSucFlg) {
+    // A guard that meets a blow answers it with the block's feedback even when the blow does
+    // nothing else (all of it absorbed, or still protected after a wound); a parry or a clash
+    // has its own. Nothing of a hurt happens, and a character without a guard never enters one.
+    if (isShieldSuc && !ParrySucFlg && !m_holdParrySucFlg && m_fsm && m_fsm->ContainsState(E_CharacterState::SHIELD))
+      HurtAction(true);
     return false;
+  }
   m_curHP = std::clamp(m_curHP - damage, 0.0f, RunTimeBasicData.maxHp);
   OnUpdateHpEvent(m_curHP, RunTimeBasicData.maxHp);
   HurtAction(isShieldSuc);

@@ -3,6 +3,7 @@
 // sends the attacker back the other way.
 #include "EnemyFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 class EnemyBlowTest : public EnemyFixture {
@@ -54,6 +55,54 @@ TEST_F(EnemyBlowTest, BlockedSwingSendsTheSkeletonBackFromTheShield) {
     ASSERT_TRUE(HitsOnKnight().front()["blocked"].get<bool>());
     ASSERT_TRUE(s->KnockBackFlg());
     EXPECT_GT(s->GetMoveComponent()->GetXVelocity() * static_cast<float>(side), 0.5f);
+    TearDown();
+  }
+}
+
+// The shield absorbs all of a skeleton's blow, and the block still answers it in the same frame:
+// the block, its sound on the knight, the spark at the shield and the shield's bullet time; the
+// knight's health does not move and the hit is logged as blocked. The same while the knight is
+// still protected after a wound: the guard met the blow, so it answers.
+TEST_F(EnemyBlowTest, ABlockedBlowThatDoesNothingElseAnswersWithTheBlockInItsFrame) {
+  struct Case {
+    const char* name;
+    int side;
+    bool protectedFromHurt;
+  } cases[] = {
+      {"skeleton on the right", 1, false},
+      {"skeleton on the left", -1, false},
+      {"skeleton on the right, knight still protected after a wound", 1, true},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    if (knight->FacingDir() != c.side) knight->GetMoveComponent()->Flip();
+    Do("press", "shield");
+    Frames(30);
+    ASSERT_EQ(knight->CurCharacterActionState, E_CharacterActionState::Shield);
+    const float hp = knight->CurHP();
+    auto* s = Build(E_EnemyType::Skeleton, knight->Position().x + 2.4f * static_cast<float>(c.side), -c.side);
+    ASSERT_NE(s, nullptr);
+    ASSERT_GE(Until([&] {
+                if (c.protectedFromHurt) knight->BeAttackOver();  // the protection of a wound, kept up
+                return !HitsOnKnight().empty();
+              }, 300),
+              0);
+    const auto hit = HitsOnKnight().front();
+    ASSERT_TRUE(hit["blocked"].get<bool>());
+    EXPECT_FALSE(hit["counted"].get<bool>());
+    EXPECT_EQ(knight->CurHP(), hp) << "the blow takes no health";
+    const auto frame = hit["frame"];
+    auto inFrame = [&](const std::vector<nlohmann::json>& es) {
+      return std::count_if(es.begin(), es.end(), [&](const auto& e) { return e["frame"] == frame; });
+    };
+    EXPECT_EQ(inFrame(Events("block", "who", knight->gameObject().name())), 1);
+    EXPECT_EQ(inFrame(Events("sound", "name", "hitshield")), 1);
+    EXPECT_EQ(Events("sound", "name", "hitshield").front().value("object", ""), knight->gameObject().name());
+    EXPECT_GE(inFrame(Events("spark")), 1);
+    EXPECT_GE(inFrame(Events("cameraShake", "source", knight->gameObject().name())), 1);
+    EXPECT_GE(inFrame(Events("bulletTime")), 1);
+    EXPECT_TRUE(Events("hurt", "target", knight->gameObject().name()).empty()) << "no hurt is reported for it";
     TearDown();
   }
 }
