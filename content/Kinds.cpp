@@ -73,8 +73,8 @@ void RegisterGameKinds() {
   // their cooldown and how many enemies they count as. A kind without files is not built yet.
   const CharacterKind kinds[] = {
       Scarecrow(),
-      Built<Enemy_Easy_Soul>(Enemy(T::Soul, {1, 3, 1}, -4.4f, 10, 2), "soul", {.attacks = 1, .shadows = 1, .effects = 2}),
-      Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, 3, 1}, -7.0f, 20, 3), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Easy_Soul>(Enemy(T::Soul, {1, 3, 1}, -4.4f, 10, 2, {"enemy_easy_soul_charge", "enemy_easy_soul_hit"}), "soul", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, 3, 1}, -7.0f, 20, 3, {"enemy_easy_wolf_charge", "enemy_easy_wolf_bite"}), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Skeleton>(Enemy(T::Skeleton, {1, 4, 1}, -5.2f, 30, 4), "skeleton",
                                            {.attacks = 3, .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Human_Magican>(Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5, {"enemy_normal_human_magican_bullet"}),

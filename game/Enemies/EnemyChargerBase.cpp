@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyChargerStates.h"
+#include "game/GameFlow/AudioComponent.h"
 
 const std::set<E_Gruop>& EnemyChargerBase::EnemyGroup() const {
   static const std::set<E_Gruop> s = {E_Gruop::Player};
@@ -43,5 +44,5 @@ bool EnemyChargerBase::AttackGoActive() const {
 
 void EnemyChargerBase::OnTriggerEnter2D(vt::Collider2D* other) {
   if (!AttackGoActive()) return;
-  ContactAttack(other);
+  if (ContactAttack(other) && m_audioComponent) m_audioComponent->PlaySound(GetTuning().blowSound, 1);
 }

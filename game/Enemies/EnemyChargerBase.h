@@ -15,8 +15,14 @@ class EnemyChargerBase : public EnemyCharacterBase {
     float waitMin, waitMax;
     float maxHurtDuration;  // 0: the kind has no hurt state
     float minStunTime;      // 0: the kind has no stun state
+    const char* chargeSound;  // at the start of the wind-up
+    const char* blowSound;    // when a contact lands
   };
   static constexpr const char* c_attackGoName = "Attackable";
+  // The crouch before each charge from rest: long enough to read and react to. It takes the end
+  // of the idle time, so the idle durations stay as they are.
+  static constexpr float c_windUpDuration = 0.4f;
+  static constexpr const char* c_windUpAnim = "windup";
 
   E_Gruop Group() const override { return E_Gruop::MonsterEnemy; }
   const std::set<E_Gruop>& EnemyGroup() const override;

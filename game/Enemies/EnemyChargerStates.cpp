@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/Character/MoveComponent.h"
+#include "game/GameFlow/AudioComponent.h"
 
 namespace {
 EnemyChargerBase* Charger(CharacterBase* c) { return static_cast<EnemyChargerBase*>(c); }
@@ -11,13 +12,35 @@ EnemyChargerBase* Charger(CharacterBase* c) { return static_cast<EnemyChargerBas
 // ---- idle ----------------------------------------------------------------------------------------
 
 EnemyChargerIdleState::EnemyChargerIdleState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner)
-    : EnemyIdleState(fsm, owner, {owner->GetTuning().idleMin, owner->GetTuning().idleMax}) {
-  AddStateChangeCondition([this] { return PlayerStateNormal() && IdleOver(); }, E_CharacterState::RUN);
+    : EnemyIdleState(fsm, owner, {owner->GetTuning().idleMin, owner->GetTuning().idleMax}), m_charger(owner) {
+  AddStateChangeCondition([this] { return PlayerStateNormal() && IdleOver() && WindUpOver(); }, E_CharacterState::RUN);
 }
 
 void EnemyChargerIdleState::OnEnter() {
   EnemyIdleState::OnEnter();
+  m_windingUp = false;
+  m_windUpTimer = 0;
   Charger(m_Owner)->SetAttackGoActive(false);
+}
+
+void EnemyChargerIdleState::LogicUpdate() {
+  EnemyIdleState::LogicUpdate();
+  if (!PlayerStateNormal()) {
+    if (m_windingUp) {
+      m_windingUp = false;
+      PlayAnim(AnimName());
+    }
+    return;
+  }
+  if (m_windingUp) {
+    m_windUpTimer += vt::Time::deltaTime();
+  } else if (m_curIdleDuration - m_idleTimer <= EnemyChargerBase::c_windUpDuration) {
+    m_windingUp = true;
+    m_windUpTimer = 0;
+    FaceToPlayer();
+    PlayAnim(EnemyChargerBase::c_windUpAnim);
+    if (AudioComponent* a = m_charger->GetAudioComponent()) a->PlaySound(m_charger->GetTuning().chargeSound, 1);
+  }
 }
 
 void EnemyChargerIdleState::OnExit() {

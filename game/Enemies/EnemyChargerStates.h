@@ -4,11 +4,22 @@
 #include "game/Enemies/EnemyChargerBase.h"
 #include "game/Enemies/EnemyStateTemplates.h"
 
+// The last c_windUpDuration of the rest is the wind-up: the kind turns to the knight, takes its
+// crouch and makes its charge sound. The charge waits for a whole wind-up: one cut short by the
+// knight going down starts again once the knight is up.
 class EnemyChargerIdleState : public EnemyIdleState {
  public:
   EnemyChargerIdleState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
   void OnEnter() override;
   void OnExit() override;
+  void LogicUpdate() override;
+  bool WindingUp() const { return m_windingUp; }
+  bool WindUpOver() const { return m_windingUp && m_windUpTimer >= EnemyChargerBase::c_windUpDuration; }
+
+ private:
+  EnemyChargerBase* m_charger;
+  bool m_windingUp = false;
+  float m_windUpTimer = 0;
 };
 
 // Charges the way it faced on entry and never turns by itself. Once it has had the knight behind

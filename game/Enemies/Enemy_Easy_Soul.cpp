@@ -9,7 +9,7 @@ const std::set<E_CharacterState>& Enemy_Easy_Soul::CharacterDontEnterHurtStateHs
 }
 
 const EnemyChargerBase::Tuning& Enemy_Easy_Soul::GetTuning() const {
-  static const Tuning t{1, 3, 4, 6, 1.5f, 3, 0, 0};
+  static const Tuning t{1, 3, 4, 6, 1.5f, 3, 0, 0, "enemy_easy_soul_charge", "enemy_easy_soul_hit"};
   return t;
 }
 

@@ -8,7 +8,7 @@ const std::set<E_CharacterState>& Enemy_Easy_Wolf::CharacterDontEnterHurtStateHs
 }
 
 const EnemyChargerBase::Tuning& Enemy_Easy_Wolf::GetTuning() const {
-  static const Tuning t{1, 2, 5, 8, 1, 2, 1.2f, 2.0f};
+  static const Tuning t{1, 2, 5, 8, 1, 2, 1.2f, 2.0f, "enemy_easy_wolf_charge", "enemy_easy_wolf_bite"};
   return t;
 }
 

@@ -40,6 +40,10 @@ const std::map<std::string, float>& AudioMgr::s_audioVolumeSettingDic() {
       {"enemy_normal_monster_hat_attack", 1},
       {"eye_boom", 1},
       {"eye_hitwall", 0.5f},
+      {"enemy_easy_soul_charge", 1},
+      {"enemy_easy_soul_hit", 1},
+      {"enemy_easy_wolf_charge", 1},
+      {"enemy_easy_wolf_bite", 1},
   };
   return table;
 }

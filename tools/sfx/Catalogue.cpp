@@ -10,7 +10,8 @@ namespace vt::sfx {
 
 const std::vector<ClipEntry>& Catalogue() {
   using K = ClipKind;
-  // Levels: swings grow with the combo; the interface sits under the action; big events on top.
+  // Levels: swings grow with the combo; the interface sits under the action; big events on top;
+  // the music is a bed under all of them.
   static const std::vector<ClipEntry> clips = {
       {"gamescene_bgm", K::Music, 0.0, GameSceneBgm},
       {"game_start", K::Jingle, -1.0, GameStart},
@@ -45,6 +46,11 @@ const std::vector<ClipEntry>& Catalogue() {
       {"enemy_normal_monster_hat_attack", K::Effect, -1.0, HatAttack},
       {"eye_boom", K::Effect, 1.0, EyeBoom},
       {"eye_hitwall", K::Effect, -1.0, EyeHitWall},
+      // The small enemies' cues sit under the knight's swings and impacts.
+      {"enemy_easy_soul_charge", K::Effect, -6.0, SoulCharge},
+      {"enemy_easy_soul_hit", K::Effect, -5.0, SoulHit},
+      {"enemy_easy_wolf_charge", K::Effect, -9.0, WolfCharge},
+      {"enemy_easy_wolf_bite", K::Effect, -8.0, WolfBite},
   };
   return clips;
 }
@@ -105,7 +111,10 @@ Sound MakeClip(const ClipEntry& clip) {
   for (const Mono& ch : s) peak = std::max(peak, Peak(ch));
   if (peak <= 0.0f) return s;
   double gain = DbToGain(kPeakCeilingDb) / peak;
-  if (clip.kind != ClipKind::Music) {
+  if (clip.kind == ClipKind::Music) {
+    double loud = MeanLoudness(Mixdown(s));
+    if (loud > 0.0) gain = std::min(gain, DbToGain(kMusicLoudnessDb + clip.levelDb) / loud);
+  } else {
     double loud = ShortTermLoudness(Mixdown(s));
     if (loud > 0.0) gain = std::min(gain, DbToGain(kEffectLoudnessDb + clip.levelDb) / loud);
   }

@@ -10,6 +10,9 @@ namespace vt::sfx {
 constexpr double kPeakCeilingDb = -1.0;
 // Loudest 100 ms of an effect at level 0 dB (see ShortTermLoudness).
 constexpr double kEffectLoudnessDb = -15.0;
+// Whole-loop loudness of the music at level 0 dB (see MeanLoudness). A bed, not a peak: the
+// lightest swing stays a few dB over it and the impacts well over it.
+constexpr double kMusicLoudnessDb = -30.0;
 
 const std::vector<ClipEntry>& Catalogue();
 const ClipEntry* FindClip(std::string_view name);

@@ -10,13 +10,13 @@ enum class ClipKind {
   Effect,  // mono one-shot: faded ends, levelled by loudness
   Loop,    // mono, plays looped: sample-exact period, no fades
   Jingle,  // stereo one-shot on the music channel
-  Music,   // stereo looped track, peak-normalised
+  Music,   // stereo looped track, levelled by its whole-loop loudness
 };
 
 struct ClipEntry {
   const char* name;
   ClipKind kind;
-  double levelDb;  // loudness relative to the common effect level
+  double levelDb;  // loudness relative to the common level of its kind
   Sound (*render)(Rng& rng);
 };
 

@@ -124,8 +124,9 @@ void FadeEdges(Mono& buf, double inSeconds, double outSeconds) {
   }
 }
 
-double ShortTermLoudness(const Mono& buf) {
-  // Roughly the K-weighting of broadcast loudness meters: lows rolled off, presence lifted 4 dB.
+namespace {
+// Roughly the K-weighting of broadcast loudness meters: lows rolled off, presence lifted 4 dB.
+std::vector<double> WeightedSquares(const Mono& buf) {
   Svf hp(100.0, 0.5), presence(2000.0, 0.7);
   std::vector<double> sq(buf.size());
   for (size_t i = 0; i < buf.size(); ++i) {
@@ -133,6 +134,19 @@ double ShortTermLoudness(const Mono& buf) {
     y += 0.585 * presence.High(y);
     sq[i] = y * y;
   }
+  return sq;
+}
+}  // namespace
+
+double MeanLoudness(const Mono& buf) {
+  if (buf.empty()) return 0.0;
+  double acc = 0.0;
+  for (double v : WeightedSquares(buf)) acc += v;
+  return std::sqrt(acc / static_cast<double>(buf.size()));
+}
+
+double ShortTermLoudness(const Mono& buf) {
+  std::vector<double> sq = WeightedSquares(buf);
   size_t win = Frames(0.1), hop = Frames(0.01);
   if (sq.size() <= win) {
     double acc = 0.0;

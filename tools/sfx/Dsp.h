@@ -107,6 +107,8 @@ void FadeEdges(Mono& buf, double inSeconds, double outSeconds);
 // Short-term loudness: the loudest 100 ms window of the signal weighted the way ears weigh it
 // (lows count less, presence more). Returned as linear RMS.
 double ShortTermLoudness(const Mono& buf);
+// The same weighting over the whole signal: the level of a bed that plays on and on (music).
+double MeanLoudness(const Mono& buf);
 
 // ---- layers ----
 

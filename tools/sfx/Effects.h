@@ -32,6 +32,10 @@ Sound MageBullet(Rng& rng);
 Sound HatAttack(Rng& rng);
 Sound EyeBoom(Rng& rng);
 Sound EyeHitWall(Rng& rng);
+Sound SoulCharge(Rng& rng);  // the wind-up before a charge
+Sound SoulHit(Rng& rng);
+Sound WolfCharge(Rng& rng);
+Sound WolfBite(Rng& rng);
 
 // Interface and pickups.
 Sound UiButton(Rng& rng);

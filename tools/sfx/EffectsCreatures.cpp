@@ -1,4 +1,4 @@
-// Bosses, the mage, the hat monster and the flying eye.
+// Bosses, the mage, the hat monster, the flying eye, the soul and the wolf.
 #include "tools/sfx/Effects.h"
 #include "tools/sfx/Partial.h"
 #include "tools/sfx/Rng.h"
@@ -171,6 +171,59 @@ Sound EyeHitWall(Rng& rng) {
   AddNoiseHit(out, 0.0, 'b', 2000.0, 0.9, 0.0004, 0.01, 0.4, rng);
   AddGrains(out, 0.01, 0.12, 5, 1500.0, 4000.0, 0.004, 0.15, rng);
   Saturate(out, 1.6);
+  return {out};
+}
+
+Sound SoulCharge(Rng& rng) {
+  Mono out;
+  // The wisp draws itself in: a hollow, rising moan with a breathy inhale under it, lasting the
+  // whole wind-up so the charge is heard coming even off screen.
+  double p1 = 0.0, p2 = 0.0;
+  Svf breath;
+  Render(out, 0.0, 0.42, [&](double t) {
+    double f = GeoLerp(330.0, 620.0, SmoothStep(0.0, 1.0, t / 0.42));
+    double wob = 1.0 + 0.03 * Sine(t * 7.0);
+    double v = Sine(p1) + 0.45 * Sine(p2);
+    Advance(p1, f * wob);
+    Advance(p2, f * 1.5 * wob);
+    breath.Set(GeoLerp(700.0, 2400.0, t / 0.42), 1.2);
+    return (v * 0.35 + breath.Band(rng.Bipolar()) * 0.6) * Swell(t, 0.42, 0.85, 1.5, 3.0);
+  });
+  AddGlints(out, 0.2, 0.2, 4, 2500.0, 5000.0, 0.05, 0.08, rng);
+  AddRoom(out, 0.25, 0.6, 0.4, 0.6);
+  return {out};
+}
+
+Sound SoulHit(Rng& rng) {
+  Mono out;
+  // A cold, hissing brush as the wisp passes through its victim.
+  AddWhoosh(out, 0.0, 0.22, 0.3, 1800.0, 4200.0, 1200.0, 1.2, 0.8, rng);
+  AddNoiseHit(out, 0.02, 'b', 900.0, 1.5, 0.002, 0.05, 0.5, rng);
+  AddThump(out, 0.02, 220.0, 120.0, 0.02, 0.05, 0.35);
+  AddGlints(out, 0.03, 0.12, 3, 3000.0, 6000.0, 0.04, 0.12, rng);
+  return {out};
+}
+
+Sound WolfCharge(Rng& rng) {
+  Mono out;
+  // A low snarl building through the crouch, claws scrabbling as it springs.
+  AddGrowl(out, 0.0, 0.42, 95.0, 130.0, 1.0, 1.0, rng);
+  for (int i = 0; i < 3; ++i)
+    AddGrains(out, 0.34 + 0.03 * i, 0.03, 3, 1800.0, 4500.0, 0.003, 0.2, rng);
+  Saturate(out, 1.3);
+  return {out};
+}
+
+Sound WolfBite(Rng& rng) {
+  Mono out;
+  // A short bark and the snap of jaws closing.
+  AddGrowl(out, 0.0, 0.1, 260.0, 180.0, 0.9, 0.7, rng);
+  const double snap = 0.07;
+  AddNoiseHit(out, snap, 'b', 3000.0, 1.2, 0.0003, 0.005, 0.8, rng);
+  const Partial jaw[] = {{210, 0.8, 0.05}, {430, 0.6, 0.035}, {760, 0.4, 0.025}, {1250, 0.25, 0.015}};
+  AddPartials(out, snap, jaw, 0.5, rng, 0.0006);
+  AddThump(out, snap, 140.0, 70.0, 0.015, 0.06, 0.7);
+  Saturate(out, 1.5);
   return {out};
 }
 

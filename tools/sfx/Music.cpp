@@ -1,5 +1,7 @@
 // "gamescene_bgm": the battle theme. Forty bars of D minor at 126 beats per minute, a war band of
-// drums, galloping bass, strings, a horn lead, lute and flute. Rendered on a circle: every note
+// drums, galloping bass, strings, a horn lead, lute and flute. It opens on the band already
+// riding at the level of the first theme: a quiet opening would come back as a dip on every pass
+// of the loop. Rendered on a circle: every note
 // that rings past the last bar lands at the start, and the hall, echo and DC filter are run up on
 // the end of the loop before they process its start, so the track loops sample-exact without a
 // seam.
@@ -194,7 +196,7 @@ void PlayStrings(Band& band, const std::vector<ScoreChord>& chords, Rng& rng) {
       ++end;
     const ScoreChord& c = chords[static_cast<size_t>(bar)];
     int section = SectionOf(bar);
-    double vel = section == kIntro ? 0.55 : section == kBridge ? 0.6 : section == kThemeA ? 0.7 : 0.82;
+    double vel = section == kBridge ? 0.6 : section == kIntro || section == kThemeA ? 0.7 : 0.82;
     double dur = (end - bar) * kBarSec - 0.08;
     std::vector<int> tones = {ScoreChord::Place(c.root, 50), ScoreChord::Place(c.Third(), 50),
                               ScoreChord::Place(c.Fifth(), 50)};
@@ -217,12 +219,6 @@ void PlayBass(Band& band, const std::vector<ScoreChord>& chords, Rng& rng) {
   for (int bar = 0; bar < kBars; ++bar) {
     int root = ScoreChord::Place(chords[static_cast<size_t>(bar)].root, 33);
     int section = SectionOf(bar);
-    if (section == kIntro && bar < 4) {
-      Rng nr = rng.Fork(static_cast<uint64_t>(bar));
-      band.Add([=]() mutable { return Bass(MidiToHz(root), kBarSec - 0.05, 0.55, nr); }, BarStart(bar), 1.0, 0.0,
-               0.05, 0.0);
-      continue;
-    }
     if (section == kBridge) {
       for (int half = 0; half < 2; ++half) {
         Rng nr = rng.Fork(static_cast<uint64_t>(bar * 2 + half));
@@ -231,7 +227,7 @@ void PlayBass(Band& band, const std::vector<ScoreChord>& chords, Rng& rng) {
       }
       continue;
     }
-    double base = section == kIntro ? 0.7 : section == kReprise ? 0.95 : 0.85;
+    double base = section == kReprise ? 0.95 : 0.85;
     for (int step : kGallop) {
       int pitch = root + (step == 12 ? 12 : step == 14 ? 7 : 0);
       bool onBeat = step % 4 == 0;
@@ -302,25 +298,21 @@ void PlayDrums(Band& band, const Kit& kit, Rng& rng) {
     int section = SectionOf(bar);
     bool fill = LastBarOfSection(bar);
     std::string_view war, frame, shaker, toms = "................";
-    if (section == kIntro && bar < 4) {
-      war = bar == 3 ? "X.......X...x.x." : "X.......X..o....";
-      frame = "................";
-      shaker = "................";
-    } else if (section == kBridge) {
+    if (section == kBridge) {
       war = fill ? "X.......X...X.X." : "x.......o.......";
       frame = fill ? "oooooooxxxxxxXXX" : "............o...";
       shaker = "o.o.o.o.o.o.o.o.";
     } else {
       war = section == kReprise ? "X..x..x.X..x..x." : "X..x....X.x.....";
       frame = "....X.......X..o";
-      shaker = section == kIntro ? "o.x.o.x.o.x.o.x." : "ooxoooxoooxoooxo";
+      shaker = "ooxoooxoooxoooxo";
       if (fill) {
         war = "X.......x.....XX";
         frame = "....X...........";
         toms = "........xxXxxXxx";
       }
     }
-    double level = section == kIntro ? 0.8 : section == kBridge ? 0.7 : section == kReprise ? 1.0 : 0.9;
+    double level = section == kBridge ? 0.7 : section == kReprise ? 1.0 : 0.9;
     for (int s = 0; s < 16; ++s) {
       size_t k = static_cast<size_t>(s);
       long long at = StepStart(bar, s) + Loose(rng, 1.5);
@@ -337,7 +329,7 @@ void PlayDrums(Band& band, const Kit& kit, Rng& rng) {
       }
     }
     if (bar % 8 == 0 && section != kBridge)
-      band.AddTake(Kit::Take(kit.crash, nCrash), BarStart(bar), section == kIntro ? 0.21 : 0.3, 0.25, 0.3);
+      band.AddTake(Kit::Take(kit.crash, nCrash), BarStart(bar), 0.3, 0.25, 0.3);
   }
 }
 

@@ -1,8 +1,10 @@
 // The charging kinds: a charge through the knight strikes once per pass, however many frames the
-// bodies overlap; a parried soul dies, with the kill credited only when the counter emptied it.
+// bodies overlap; every charge from rest opens on a wind-up the knight can read and hear; a parried
+// soul dies, with the kill credited only when the counter emptied it.
 #include "EnemyFixture.h"
 
 #include "engine/physics/Rigidbody2D.h"
+#include "game/Enemies/EnemyChargerBase.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/GameFlow/GameManager.h"
@@ -32,6 +34,7 @@ TEST_F(EnemyChargeTest, ChargingWolfStrikesOncePerPass) {
   ASSERT_GE(ChargePast(wolf, +1, 3), 0);
   EXPECT_EQ(HurtsOfKnight().size(), 1u);
   EXPECT_EQ(Events("hit", "attacker", wolf->gameObject().name()).size(), 1u);
+  EXPECT_EQ(Events("sound", "name", "enemy_easy_wolf_bite").size(), 1u);  // its own bite, once
 
   // It overruns, rests with its bite off, turns and charges back: one more strike.
   ASSERT_GE(Until([&] { return wolf->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
@@ -40,6 +43,46 @@ TEST_F(EnemyChargeTest, ChargingWolfStrikesOncePerPass) {
   EXPECT_TRUE(wolf->AttackGoActive());
   ASSERT_GE(ChargePast(wolf, -1, 3), 0);
   EXPECT_EQ(HurtsOfKnight().size(), 2u);
+}
+
+TEST_F(EnemyChargeTest, EveryChargeFromRestOpensOnAWindUpFacingTheKnightWithItsOwnSound) {
+  struct Case {
+    E_EnemyType type;
+    const char* chargeSound;
+  } cases[] = {{E_EnemyType::Soul, "enemy_easy_soul_charge"}, {E_EnemyType::Wolf, "enemy_easy_wolf_charge"}};
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(static_cast<int>(c.type));
+    auto* e = static_cast<EnemyChargerBase*>(Spawn(c.type, knight->Position().x + 7, 1));
+    ASSERT_NE(e, nullptr);
+    const auto* anim = e->gameObject().GetComponent<vt::Animator>();
+    ASSERT_NE(anim, nullptr);
+    ASSERT_GE(ChargePast(e, +1, 3), 0);
+    ASSERT_GE(Until([&] { return e->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
+    EXPECT_EQ(anim->CurrentStateName(), "idle");
+    EXPECT_TRUE(Events("sound", "name", c.chargeSound).empty());
+    // Twice round: each rest ends on its own wind-up.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      ASSERT_GE(Until([&] { return anim->CurrentStateName() == EnemyChargerBase::c_windUpAnim; }, 300), 0);
+      EXPECT_EQ(e->CurrentStateId(), E_CharacterState::IDLE);
+      EXPECT_EQ(Events("sound", "name", c.chargeSound).size(), static_cast<size_t>(pass + 1));
+      const int toward = knight->Position().x > e->Position().x ? 1 : -1;
+      EXPECT_EQ(e->FacingDir(), toward);
+      const float start = vt::Time::time();
+      ASSERT_GE(Until([&] {
+                  if (e->CurrentStateId() == E_CharacterState::RUN) return true;
+                  EXPECT_FALSE(e->AttackGoActive()) << "harmless while it gathers";
+                  return false;
+                }, 120), 0);
+      EXPECT_GE(vt::Time::time() - start, 0.35f);
+      EXPECT_EQ(e->FacingDir(), toward) << "charges the way it wound up";
+      EXPECT_TRUE(e->AttackGoActive());
+      ASSERT_GE(ChargePast(e, -toward, 3), 0);
+      ASSERT_GE(Until([&] { return e->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
+    }
+    TearDown();
+  }
 }
 
 TEST_F(EnemyChargeTest, ParriedSoulDiesAndIsCreditedOnlyWhenTheCounterKilledIt) {

@@ -1,7 +1,9 @@
 // The enemies' authored animations and tuning, read the way the game reads them: every swing
-// gives at least 0.35 s of wind-up before it strikes, and every attack entry has its swing.
+// gives at least 0.35 s of wind-up before it strikes, every charge from rest at least as long a
+// crouch, and every attack entry has its swing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "content/EnemyPrefabs.h"
 #include "engine/core/Assets.h"
 #include "game/Character/CharacterDataLoader.h"
+#include "game/Enemies/EnemyChargerBase.h"
+#include "game/Enemies/Enemy_Easy_Soul.h"
+#include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
 
 namespace {
@@ -30,8 +35,8 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
     size_t attackClips, entries;
     std::vector<const char*> states;
     float windUp = kMinWindUp;
-  } kinds[] = {{E_EnemyType::Soul, 0, 1, {"idle", "run", "dead"}},
-               {E_EnemyType::Wolf, 0, 1, {"idle", "run", "dead"}},
+  } kinds[] = {{E_EnemyType::Soul, 0, 1, {"idle", "windup", "run", "dead"}},
+               {E_EnemyType::Wolf, 0, 1, {"idle", "windup", "run", "dead"}},
                {E_EnemyType::Skeleton, 3, 3, {"idle", "run", "dead"}},
                {E_EnemyType::Hat, 2, 2, {"idle", "run", "dead"}},
                {E_EnemyType::Magican, 2, 1, {"idle", "walk", "run", "attack_range", "stun", "hurt", "dead"}},
@@ -88,6 +93,38 @@ TEST(EnemyClipTest, BoltBurstsAndEndsItselfAndTheLightningMarksTheGroundUntilItF
   EXPECT_TRUE(lightning->FindState("mark")->loop());  // held as long as the cast gathers
   ASSERT_NE(lightning->FindState("strike"), nullptr);
   EXPECT_FALSE(lightning->FindState("strike")->loop());
+}
+
+// The chargers' attack is the charge itself: its wind-up is the crouch that takes the end of every
+// rest, so it must last the minimum, fit in the shortest rest and have a pose that spans it.
+TEST(EnemyClipTest, EveryChargeWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
+  UseAssets();
+  ClipLibrary::Clear();
+  EXPECT_GE(EnemyChargerBase::c_windUpDuration, kMinWindUp);
+  struct Row {
+    E_EnemyType type;
+    const EnemyChargerBase::Tuning& tuning;
+  } rows[] = {{E_EnemyType::Soul, Enemy_Easy_Soul().GetTuning()}, {E_EnemyType::Wolf, Enemy_Easy_Wolf().GetTuning()}};
+  for (const auto& r : rows) {
+    const CharacterKind* kind = KindOf(r.type);
+    SCOPED_TRACE(kind->data);
+    std::string error;
+    auto controller = ClipLibrary::Controller(kind->data, error);
+    ASSERT_NE(controller, nullptr) << error;
+    const auto& windUp = controller->FindState(EnemyChargerBase::c_windUpAnim);
+    ASSERT_NE(windUp, nullptr);
+    EXPECT_FALSE(windUp->loop()) << "holds its last, coiled pose";
+    EXPECT_GE(windUp->length() + 1e-3f, EnemyChargerBase::c_windUpDuration);
+    EXPECT_NE(windUp, controller->FindState("idle"));
+    EXPECT_GE(r.tuning.idleMin, EnemyChargerBase::c_windUpDuration) << "the crouch fits in the shortest rest";
+    // Its charge and its blow are heard, each with a clip of its own that the kind carries.
+    for (const char* sound : {r.tuning.chargeSound, r.tuning.blowSound}) {
+      SCOPED_TRACE(sound);
+      EXPECT_NE(std::find(kind->sounds.begin(), kind->sounds.end(), sound), kind->sounds.end());
+    }
+    EXPECT_STRNE(r.tuning.chargeSound, r.tuning.blowSound);
+  }
+  EXPECT_STRNE(Enemy_Easy_Soul().GetTuning().chargeSound, Enemy_Easy_Wolf().GetTuning().chargeSound);
 }
 
 // The eye's attacks have no swing clip: its dashes wind up through the 3 s telegraph, which has a

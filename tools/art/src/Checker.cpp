@@ -34,8 +34,8 @@ struct KindRule {
 
 const std::vector<KindRule>& kindRules() {
     static const std::vector<KindRule> rules = {
-        {"soul", {{"idle", true}, {"run", true}, {"dead", false}}, 0, 0, {"dead"}},
-        {"wolf", {{"idle", true}, {"run", true}, {"hurt", false}, {"stun", true}, {"dead", false}}, 0, 0, {}},
+        {"soul", {{"idle", true}, {"windup", false}, {"run", true}, {"dead", false}}, 0, 0, {"dead"}},
+        {"wolf", {{"idle", true}, {"windup", false}, {"run", true}, {"hurt", false}, {"stun", true}, {"dead", false}}, 0, 0, {}},
         {"skeleton",
          {{"idle", true}, {"run", true}, {"attack_melee_0", false}, {"attack_melee_1", false}, {"attack_melee_2", false},
           {"stun", true}, {"hurt", false}, {"dead", false}},

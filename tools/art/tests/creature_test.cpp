@@ -241,7 +241,7 @@ void writeKindAtlas(const fs::path& dir, const std::string& name, const nlohmann
 
 TEST_F(CreatureDir, CheckerHoldsEachKindToTheClipsAndTimingItsStatesNeed) {
     const nlohmann::json soul = nlohmann::json::parse(R"({
-      "idle": {"loop": true}, "run": {"loop": true}, "dead": {"blankLast": true}})");
+      "idle": {"loop": true}, "windup": {}, "run": {"loop": true}, "dead": {"blankLast": true}})");
     const nlohmann::json skeleton = nlohmann::json::parse(R"({
       "idle": {"loop": true}, "run": {"loop": true}, "stun": {"loop": true}, "hurt": {}, "dead": {},
       "attack_melee_0": {"len": 0.9, "marks": {"move_start": 0.4, "strike": 0.45, "move_stop": 0.55}},
@@ -264,6 +264,9 @@ TEST_F(CreatureDir, CheckerHoldsEachKindToTheClipsAndTimingItsStatesNeed) {
         {"soul", "must end on an empty frame", [](nlohmann::json& c) { c["dead"]["blankLast"] = false; }},
         {"soul", "lacks animation soul/run", [](nlohmann::json& c) { c.erase("run"); }},
         {"soul", "soul/idle must loop", [](nlohmann::json& c) { c["idle"]["loop"] = false; }},
+        // the crouch before a charge holds its last pose
+        {"soul", "lacks animation soul/windup", [](nlohmann::json& c) { c.erase("windup"); }},
+        {"soul", "soul/windup must not loop", [](nlohmann::json& c) { c["windup"]["loop"] = true; }},
         {"skeleton", "before the", [](nlohmann::json& c) { c["attack_melee_1"]["marks"]["strike"] = 0.2; }},
         {"skeleton", "recovers for less", [](nlohmann::json& c) { c["attack_melee_2"]["marks"]["strike"] = 0.8; }},
         {"skeleton", "no 'strike' mark", [](nlohmann::json& c) { c["attack_melee_0"]["marks"].erase("strike"); }},
