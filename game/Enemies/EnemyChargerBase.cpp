@@ -4,7 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/Character/RenderComponent.h"
 #include "game/Enemies/EnemyChargerStates.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 
 const std::set<E_Gruop>& EnemyChargerBase::EnemyGroup() const {
   static const std::set<E_Gruop> s = {E_Gruop::Player};

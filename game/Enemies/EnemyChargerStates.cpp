@@ -3,7 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "game/Character/MoveComponent.h"
-#include "game/GameFlow/AudioComponent.h"
+#include "game/Systems/AudioComponent.h"
 
 namespace {
 EnemyChargerBase* Charger(CharacterBase* c) { return static_cast<EnemyChargerBase*>(c); }
