@@ -34,6 +34,7 @@ constexpr Rule kRules[] = {
     {"--dump-at", "FRAME:FILE, a whole number of frames (0 or more) and a file to write the state to"},
     {"--screenshot", "FRAME:FILE, a whole number of frames (0 or more) and a PNG file to write"},
     {"--log-level", "one of trace, debug, info, warn, error, off"},
+    {"--window", "WIDTHxHEIGHT, the window's size in whole points from 320x180 to 7680x4320 (e.g. 2400x1080)"},
 };
 
 std::string Expected(std::string_view flag) {
@@ -104,15 +105,16 @@ bool ReadableFile(const char* flag, const std::string& path, std::string& error)
 // Every value as given: each flag collects all its occurrences, checked by Check().
 struct Given {
   std::vector<std::string> seed, dt, frames, scene, spawns, input, dataDir, settings, events, dumpState, dumpAt,
-      screenshots, logLevel;
+      screenshots, logLevel, window;
 };
 
 bool Check(const Given& g, CommandLine& out, std::string& error) {
   const auto& [seed, dt, frames, scene, spawns, input, dataDir, settings, events, dumpState, dumpAt, screenshots,
-               logLevel] = g;
+               logLevel, window] = g;
   for (auto [flag, values] : {std::pair{"--seed", &seed}, {"--dt", &dt}, {"--frames", &frames}, {"--scene", &scene},
                               {"--input", &input}, {"--data-dir", &dataDir}, {"--settings", &settings},
-                              {"--events", &events}, {"--dump-state", &dumpState}, {"--log-level", &logLevel}})
+                              {"--events", &events}, {"--dump-state", &dumpState}, {"--log-level", &logLevel},
+                              {"--window", &window}})
     if (!Single(flag, *values, error)) return false;
 
   if (!seed.empty() && !WholeNumber(seed[0], out.seed)) {
@@ -201,6 +203,20 @@ bool Check(const Given& g, CommandLine& out, std::string& error) {
     error = "--spawn: places characters in the training scene only; add --scene training (the scene is '" + out.scene + "')";
     return false;
   }
+  if (!window.empty()) {
+    const std::string& w = window[0];
+    const size_t x = w.find('x');
+    if (x == std::string::npos || !WholeNumber(std::string_view(w).substr(0, x), out.windowWidth) ||
+        !WholeNumber(std::string_view(w).substr(x + 1), out.windowHeight) || out.windowWidth < 320 ||
+        out.windowHeight < 180 || out.windowWidth > 7680 || out.windowHeight > 4320) {
+      error = Refused("--window", w);
+      return false;
+    }
+    if (out.headless) {
+      error = "--window sizes the window: drop --headless (use xvfb-run without a display)";
+      return false;
+    }
+  }
   if (out.headless && !out.screenshots.empty()) {
     error = "--screenshot needs a window: drop --headless (use xvfb-run without a display)";
     return false;
@@ -232,6 +248,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
   option("--dump-at", g.dumpAt, "FRAME:FILE", "Write the game state after frame FRAME (repeatable; 0 counts as 1)");
   option("--screenshot", g.screenshots, "FRAME:FILE", "Save the picture after frame FRAME (repeatable; 0 counts as 1)");
   option("--log-level", g.logLevel, "LEVEL", "trace|debug|info|warn|error|off");
+  option("--window", g.window, "WIDTHxHEIGHT", "Size of the window (default 1280x720; 2400x1080 is a 20:9 phone)");
 
   std::string error;
   try {

@@ -32,6 +32,7 @@ struct CommandLine {
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
   std::string inputFile, dataDir, settingsFile, eventsFile, dumpState;
   std::string logLevel = "info";
+  int windowWidth = 1280, windowHeight = 720;
   std::vector<FrameFile> dumps, screenshots;
 };
 

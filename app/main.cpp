@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
 
   int64_t framesRun = 0;
   if (!args.headless) {
-    if (!game.OpenWindow(error)) {
+    if (!game.OpenWindow(args.windowWidth, args.windowHeight, error)) {
       std::fprintf(stderr, "vantorel: %s\n", error.c_str());
       return kExitUsage;
     }

@@ -71,7 +71,10 @@ void Body(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
 }
 
 // The small bar over the head: back, trailing fill, value fill, all pivoting on their left ends.
-constexpr float kHealthBarAboveStunMark = 0.35f;
+// A stun's stars orbit just above it (the orbit reaches 23 px either side of its centre and the
+// bar is 16 px tall): both stay readable while an enemy is dazed.
+constexpr float kHealthBarAboveHead = 0.35f;
+constexpr float kStunStarsAboveHealthBar = (8 + 23 + 4) / Prefabs::kPixelsPerUnit;
 void HealthBar(vt::Scene& scene, vt::GameObject* enemy, float y) {
   constexpr float kPx = 1.0f / Prefabs::kPixelsPerUnit;
   constexpr float kBackWidth = 104 * kPx, kInset = 4 * kPx;
@@ -154,12 +157,12 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
-  stun->transform().SetLocalPosition({0, s->stunMarkY, 0});
+  stun->transform().SetLocalPosition({0, s->stunMarkY + kHealthBarAboveHead + kStunStarsAboveHealthBar, 0});
   auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
   stun->AddComponent<StunEffect>();
-  HealthBar(scene, go, s->stunMarkY + kHealthBarAboveStunMark);
+  HealthBar(scene, go, s->stunMarkY + kHealthBarAboveHead);
   return go;
 }
 

@@ -24,6 +24,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
@@ -356,9 +358,12 @@ void GameRuntime::RunFrame(float dt) {
   ++m_frames;
 }
 
-bool GameRuntime::OpenWindow(std::string& error) {
+bool GameRuntime::OpenWindow(int width, int height, std::string& error) {
   m_window = std::make_unique<vt::Window>();
-  if (!m_window->Open(vt::WindowOptions{}, error)) return false;
+  vt::WindowOptions options;
+  options.width = width;
+  options.height = height;
+  if (!m_window->Open(options, error)) return false;
   m_renderer = std::make_unique<vt::Renderer>();
   if (!m_renderer->Init(error)) return false;
   m_scene->GetSystem<vt::RenderSystem>().SetRenderer(m_renderer.get());
@@ -366,9 +371,10 @@ bool GameRuntime::OpenWindow(std::string& error) {
   overlay->AddComponent<vt::Canvas>()->SetSortingOrder(1000);
   vt::GameObject* textGo = m_scene->CreateGameObject("Stats", overlay);
   auto* rt = textGo->AddComponent<vt::RectTransform>();
-  rt->SetAnchors({0, 1}, {0, 1});
-  rt->SetPivot({0, 1});
-  rt->SetAnchoredPosition({16, -12});
+  // The bottom-left strip under the joystick: the one corner no bar, counter or control uses.
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetAnchoredPosition({16, 8});
   rt->SetSizeDelta({900, 40});
   auto* text = textGo->AddComponent<vt::Text>();
   text->SetFontSize(26);
@@ -472,6 +478,21 @@ nlohmann::json GameRuntime::DumpState() const {
   }
   j["panelTexts"] = texts;
   j["panelControls"] = controls;
+  // The world the main camera frames and the on-screen controls' rects (canvas units,
+  // [left, bottom, right, top]): what a check of the fighting lane against the thumbs needs.
+  if (vt::Camera* cam = vt::Camera::main()) {
+    const vt::Rect v = cam->WorldView();
+    j["camera"] = {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height},
+                   {"orthographicSize", cam->orthographicSize()}};
+  }
+  json hud = json::object();
+  if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true))
+    for (vt::UIImage* img : {gp->img_vj.Get(), gp->img_atk.Get(), gp->img_def.Get(), gp->img_dash.Get()})
+      if (img) {
+        const vt::Rect r = img->rectTransform().worldRect();
+        hud[img->gameObject().name()] = {r.xMin(), r.yMin(), r.xMax(), r.yMax()};
+      }
+  j["hudControls"] = hud;
   if (GameManager* gm = GameManager::Instance()) {
     j["score"] = gm->CurScore();
     j["kills"] = gm->CurKills();

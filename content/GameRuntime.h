@@ -50,7 +50,7 @@ class GameRuntime {
   // One frame of `dt` real seconds.
   void RunFrame(float dt);
   // Opens the window and the renderer and loads the art; false with a message (no display...).
-  bool OpenWindow(std::string& error);
+  bool OpenWindow(int width, int height, std::string& error);
   // Runs windowed until quit or `maxFrames`; `fixedDt` > 0 makes every frame that long. Returns
   // the frames run. `beforeFrame(f)` runs before frame f + 1 (scripted input); `afterFrame(n)`
   // after the n-th frame is drawn, as headless runs do after RunFrame (state dumps). A false

@@ -16,7 +16,10 @@ constexpr float kPixelsPerUnit = 64;
 constexpr float kKnightHalfHeight = 1.41f;  // the knight's origin is its body centre
 // The feet line: the knight starts standing on it.
 constexpr float kGroundY = GameManager::c_playerStartYPos - kKnightHalfHeight;
-constexpr float kCameraAboveGround = 5.3125f;  // the view shows 3.125 units below the feet
+// The view shows 8 units below the feet: the ground line sits above the tops of the on-screen
+// controls (the dash button's reaches 45 % of the height), so nothing fighting stands under a
+// thumb, at the battle zoom too.
+constexpr float kCameraAboveGround = 0.4375f;
 
 // Ground, walls, camera rig, scenery, post-processing volume, screen effects.
 vt::GameObject* BuildArena(vt::Scene& scene);

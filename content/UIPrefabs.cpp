@@ -366,20 +366,21 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->img_power = power.icon;
 
   // Right group: the run's score and kills, top-right beside the pause button; each increment
-  // tip rests just above its number and rises into place.
+  // tip rises beside the end of its number, clear of the digits and of the pause button.
   GameObject* right = Stretch(scene, "rectTrans_Right", root);
   p->rectTrans_Right = right->GetComponent<vt::RectTransform>();
   auto counter = [&](const std::string& name, const std::string& tipName, float y, vt::ObjectRef<vt::Text>& big,
                      vt::ObjectRef<vt::Text>& tip) {
-    vt::Text* t = WorldLabel(Element(scene, name, right, {1, 1}, {-160, y}, {440, 56}, {1, 0.5f}), "", 40,
+    vt::Text* t = WorldLabel(Element(scene, name, right, {1, 1}, {-250, y}, {440, 56}, {1, 0.5f}), "", 40,
                              Color::White(), vt::TextAnchor::MiddleRight);
     t->SetOutline(true, kRim, 2);  // deep blue, teal and red over the night sky
     t->SetWrap(false);
     big = t;
-    // The tip rises from the top of its number to just above it.
-    GameObject* tipAnchor = Element(scene, "TipAnchor", &t->gameObject(), {1, 1}, {0, 30}, {200, 0}, {1, 0});
-    vt::Text* inc = WorldLabel(Element(scene, tipName, tipAnchor, {1, 0}, {0, 0}, {200, 40}, {1, 0}), "", 32,
-                               Color::White(), vt::TextAnchor::MiddleRight);
+    // The tip's rise (from 50 below its rest to the rest) runs from half a line under the
+    // number's middle to half a line over it, always to the right of the last digit.
+    GameObject* tipAnchor = Element(scene, "TipAnchor", &t->gameObject(), {1, 0.5f}, {14, 25}, {100, 0}, {0, 0.5f});
+    vt::Text* inc = WorldLabel(Element(scene, tipName, tipAnchor, {0, 0.5f}, {0, 0}, {100, 40}, {0, 0.5f}), "", 32,
+                               Color::White(), vt::TextAnchor::MiddleLeft);
     inc->SetOutline(true, kRim, 2);
     inc->SetWrap(false);
     tip = inc;

@@ -16,7 +16,7 @@ struct KindBody {
   vt::Vec2 contactSize{};   // the "Attackable" box of a charging kind; zero: none
   vt::Vec2 contactCenter{};
   float contactRadius = 0;  // a circle "Attackable" instead of the box (a round body); zero: none
-  float stunMarkY = 0;      // the stars of a stun (its health bar sits just above)
+  float stunMarkY = 0;      // just over the head: the health bar 0.35 above, a stun's stars over the bar
   float spawnHeight = 0;    // the origin's height above the arena's feet line when it spawns
   float gravityScale = 3;   // 0: it floats from its very first life
   int sortingOrder = 10;    // among the characters: higher draws in front

@@ -1,5 +1,6 @@
 #include "game/UI/CombatTip.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 #include <utility>
@@ -38,6 +39,22 @@ vt::Color CombatTip::OutlineFor(const std::string& _info) {
   return luminance < 0.45f ? vt::Color(0.96f, 0.91f, 0.82f, 0.85f) : vt::Color::Hex(0x1b1d2b);
 }
 
+vt::Vec2 CombatTip::StackedAbove(vt::Vec2 _start, const std::vector<vt::Vec2>& _shown) {
+  // Each pass lifts past every tip in the way; a lifted tip can only meet ones higher up, so
+  // the passes end within the number of tips.
+  vt::Vec2 p = _start;
+  for (size_t pass = 0; pass <= _shown.size(); ++pass) {
+    bool moved = false;
+    for (vt::Vec2 o : _shown)
+      if (std::abs(o.x - p.x) < c_stackReach && std::abs(o.y - p.y) < c_stackStep) {
+        p.y = o.y + c_stackStep;
+        moved = true;
+      }
+    if (!moved) break;
+  }
+  return p;
+}
+
 void CombatTip::ResetTip() {
   if (vt::Text* t = m_txt.Get()) vt::Tweens().KillAll(t, false);
   if (auto* rt = gameObject().GetComponent<vt::RectTransform>()) vt::Tweens().KillAll(rt, false);
@@ -56,8 +73,15 @@ void CombatTip::Init(const std::string& _info, vt::Vec3 _targetPos, std::functio
   const float scale = m_screenHalf.y > 0 ? vt::CanvasSpace::kReferenceHeight / (2 * m_screenHalf.y) : 1;
   const float a = vt::Random::Range(0.0f, c_jitter);
   const float b = vt::Random::Range(0.0f, c_jitter);
-  const vt::Vec2 start{(_targetPos.x - m_screenHalf.x) * scale + c_offset.x + a,
-                       (_targetPos.y - m_screenHalf.y) * scale + c_offset.y + b};
+  std::vector<vt::Vec2> shown;
+  if (vt::GameObject* parent = gameObject().parent())
+    for (vt::GameObject* sibling : parent->children())
+      if (sibling != &gameObject() && sibling->activeSelf())
+        if (CombatTip* other = sibling->GetComponent<CombatTip>(); other && other->m_txt && other->m_txt->alpha() > 0)
+          shown.push_back(other->m_txt->rectTransform().anchoredPosition());
+  const vt::Vec2 start = StackedAbove({(_targetPos.x - m_screenHalf.x) * scale + c_offset.x + a,
+                                       (_targetPos.y - m_screenHalf.y) * scale + c_offset.y + b},
+                                      shown);
   rt.SetAnchoredPosition(start);
 
   txt->SetText(_info);

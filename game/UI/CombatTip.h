@@ -4,6 +4,7 @@
 // back to its pool.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -20,6 +21,10 @@ class CombatTip : public vt::Component {
   static constexpr float c_duration = 1;
   static constexpr float c_rise = 10;
   static constexpr float c_outlineWidth = 3;
+  // A tip landing on one still showing rises above it: a line of text (canvas units) apart, and
+  // it counts as on the other while closer than this across.
+  static constexpr float c_stackStep = 60;
+  static constexpr float c_stackReach = 200;
 
   vt::ObjectRef<vt::Text> m_txt;
   // Half the screen in pixels; the tips' parent is centred on the screen.
@@ -33,4 +38,7 @@ class CombatTip : public vt::Component {
   // The rim for a tip's text: pale around dark colours, dark around light ones (by the colour
   // of its leading tag; untagged text counts as white).
   static vt::Color OutlineFor(const std::string& _info);
+  // Where a tip that would start at `_start` goes given the tips still showing at `_shown`: its
+  // own place when none is near, else one step above the highest one it would cover.
+  static vt::Vec2 StackedAbove(vt::Vec2 _start, const std::vector<vt::Vec2>& _shown);
 };

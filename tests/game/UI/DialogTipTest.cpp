@@ -231,10 +231,11 @@ TEST_F(CombatTipTest, FloatsAboveTheScreenPointWithJitterThenGoesBack) {
   for (vt::Vec2 p : {startA, startB}) {
     EXPECT_GE(p.x, 0);
     EXPECT_LE(p.x, 20);
-    EXPECT_GE(p.y, 150);
-    EXPECT_LE(p.y, 170);
   }
-  EXPECT_NE(startA, startB);
+  EXPECT_GE(startA.y, 150);
+  EXPECT_LE(startA.y, 170);
+  // The second lands on the first, so it stacks a line above it instead.
+  EXPECT_FLOAT_EQ(startB.y, startA.y + CombatTip::c_stackStep);
   EXPECT_EQ(a->m_txt->text(), "<color=#900021>招架!</color>");
   Run(0.5f);
   EXPECT_NEAR(a->m_txt->alpha(), 0.5f, 0.03f);
@@ -243,6 +244,53 @@ TEST_F(CombatTipTest, FloatsAboveTheScreenPointWithJitterThenGoesBack) {
   EXPECT_EQ(released, 2);
   EXPECT_EQ(pool->InactiveCount(), 3);
   EXPECT_NEAR(At(a).y - startA.y, 10, 1e-3);
+}
+
+TEST_F(CombatTipTest, TipsShowingAtOnceNeverShareALine) {
+  // Two parries in a row and a pickup at the same spot: three lines, each a step above the last;
+  // once the first has gone, a new one takes the free line at the bottom again.
+  vt::Time::SetTimeScale(0);
+  std::vector<CombatTip*> tips;
+  for (int i = 0; i < 3; ++i) {
+    tips.push_back(pool->Get());
+    tips.back()->Init("<color=#900021>招架!</color>", {960, 540, 0}, Back());
+  }
+  for (size_t i = 0; i < tips.size(); ++i)
+    for (size_t j = i + 1; j < tips.size(); ++j) {
+      SCOPED_TRACE(std::to_string(i) + " and " + std::to_string(j));
+      const vt::Vec2 d = At(tips[j]) - At(tips[i]);
+      EXPECT_GE(std::abs(d.y), CombatTip::c_stackStep - 1e-3f);
+    }
+  Run(1.05f);
+  ASSERT_EQ(released, 3);
+  CombatTip* again = pool->Get();
+  again->Init("<color=#FBD26A>完美闪避!</color>", {960, 540, 0}, Back());
+  EXPECT_LE(At(again).y, 170);
+}
+
+TEST(CombatTipStack, ATipRisesPastEveryTipItWouldCover) {
+  using V = std::vector<vt::Vec2>;
+  const float step = CombatTip::c_stackStep;
+  struct Case {
+    const char* name;
+    vt::Vec2 start;
+    V shown;
+    vt::Vec2 expected;
+  } cases[] = {
+      {"nothing showing", {0, 150}, {}, {0, 150}},
+      {"one far to the side", {0, 150}, {{CombatTip::c_stackReach + 1, 150}}, {0, 150}},
+      {"one well below", {0, 150}, {{0, 150 - step}}, {0, 150}},
+      {"one on the spot", {0, 150}, {{5, 155}}, {0, 155 + step}},
+      {"a column of two", {0, 150}, {{0, 152}, {10, 152 + step}}, {0, 152 + 2 * step}},
+      {"listed top first", {0, 150}, {{10, 152 + step}, {0, 152}}, {0, 152 + 2 * step}},
+      {"a gap above the first is taken", {0, 150}, {{0, 150}, {0, 150 + 3 * step}}, {0, 150 + step}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vt::Vec2 p = CombatTip::StackedAbove(c.start, c.shown);
+    EXPECT_FLOAT_EQ(p.x, c.expected.x);
+    EXPECT_FLOAT_EQ(p.y, c.expected.y);
+  }
 }
 
 TEST(CombatTipOutline, DarkTextsGetAPaleRimAndLightTextsADarkOne) {

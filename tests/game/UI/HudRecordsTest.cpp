@@ -3,6 +3,7 @@
 // and subscriptions that go with the HUD.
 #include "tests/game/UI/UiPanelFixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,35 @@ TEST_F(HudRecordsTest, AKillDuringTheRisingTipRestartsItWithTheDifferenceToWhatI
   EXPECT_EQ(hud->txt_kill->text(), Kills(2));
   EXPECT_FALSE(Shown(hud->txt_tipKill));
   EXPECT_EQ(hud->m_lastKill, 2);
+}
+
+TEST_F(HudRecordsTest, EachIncrementRisesBesideItsNumberClearOfTheDigitsAndThePauseButton) {
+  auto overlaps = [](const vt::Rect& a, const vt::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+  };
+  const vt::Rect pause = hud->btn_menu->gameObject().GetComponent<vt::RectTransform>()->worldRect();
+  const vt::Rect numbers[] = {hud->txt_score->rectTransform().worldRect(), hud->txt_kill->rectTransform().worldRect()};
+  gm->SetCurScore(120);
+  gm->SetCurKills(3);
+  for (int step = 0; step < 7; ++step) {
+    SCOPED_TRACE("after " + std::to_string(step * 0.1f) + " s");
+    struct Row {
+      const char* name;
+      vt::Text* tip;
+      vt::Rect number;
+    } rows[] = {{"score", hud->txt_tipScore.Get(), numbers[0]}, {"kills", hud->txt_tipKill.Get(), numbers[1]}};
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.name);
+      if (!Shown(r.tip)) continue;
+      const vt::Rect tip = r.tip->rectTransform().worldRect();
+      // The numbers are right-aligned: the digits end at their rect's right edge.
+      EXPECT_GE(tip.xMin(), r.number.xMax());
+      EXPECT_LT(std::abs(tip.center().y - r.number.center().y), r.number.height);
+      EXPECT_FALSE(overlaps(tip, pause));
+      for (const vt::Rect& n : numbers) EXPECT_FALSE(overlaps(tip, n));
+    }
+    Run(0.1f);
+  }
 }
 
 TEST_F(HudRecordsTest, ScoreAndKillsFromOneEnemyRunTheirOwnTips) {
