@@ -10,10 +10,11 @@
 
 #include "content/Prefabs.h"
 #include "engine/render/Letterbox.h"
-#include "game/GameFlow/CameraMgr.h"
+#include "game/Systems/CameraMgr.h"
 #include "tests/scenarios/Harness.h"
 
 using namespace scenario;
+using FramingScenario = ScenarioTest;
 
 namespace {
 
@@ -41,7 +42,7 @@ float LaneHeight() {
 
 }  // namespace
 
-TEST(FramingScenario, TheFightingLaneStaysClearOfTheOnScreenControlsOnEveryScreenShape) {
+TEST_F(FramingScenario, TheFightingLaneStaysClearOfTheOnScreenControlsOnEveryScreenShape) {
   const auto dir = TempDir("lane");
   const auto dump = dir / "dump.json";
   const Result r = RunGame("--headless --log-level warn --scene training --spawn Skeleton:5 --frames 120 --data-dir " +

@@ -112,25 +112,35 @@ TEST_F(MageScenario, LightningHurtsAKnightInItsMarkAndMissesOneWhoWalksOut) {
 TEST_F(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
   auto dir = TempDir("eyesplit");
   std::string script = "0 press shield\n";
-  for (int f = 200; f < 2000; f += 200) script += std::to_string(f) + " heal\n";
+  for (int f = 200; f < 2400; f += 200) script += std::to_string(f) + " heal\n";
   WriteText(dir / "input.txt", script);
-  Result r = RunGame("--headless --seed 11 --scene training --spawn Eye:8 --frames 1900 --data-dir " + (dir / "data").string() +
-                     " --input " + (dir / "input.txt").string() + " --events " + (dir / "events.jsonl").string() +
-                     " --dump-at 1789:" + (dir / "before.json").string() + " --dump-at 1900:" + (dir / "after.json").string());
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The same seeded run twice: the first finds the split's frames, the second dumps around them
+  // (when the eye grows moves with any tuning of its flight).
+  auto play = [&](const std::string& dumps) {
+    Result r = RunGame("--headless --seed 11 --scene training --spawn Eye:8 --frames 2400 --data-dir " +
+                       (dir / "data").string() + " --input " + (dir / "input.txt").string() + " --events " +
+                       (dir / "events.jsonl").string() + dumps);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+  };
+  play("");
   std::vector<int> grows;
-  int splits = 0, born = 0;
+  int splits = 0, born = 0, splitFrame = -1, bornFrame = -1;
   std::ifstream ev(dir / "events.jsonl");
   for (std::string line; std::getline(ev, line);) {
     auto e = nlohmann::json::parse(line, nullptr, false);
     if (e.is_discarded()) continue;
     if (e["kind"] == "eyeGrow" && e["who"] == "Eye") grows.push_back(e["count"]);
-    if (e["kind"] == "eyeSplit") ++splits;
-    if (e["kind"] == "eyeBorn") ++born;
+    if (e["kind"] == "eyeSplit" && splits++ == 0) splitFrame = e["frame"];
+    if (e["kind"] == "eyeBorn" && born++ == 0) bornFrame = e["frame"];
   }
   EXPECT_EQ(grows, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(splits, 1);
   EXPECT_EQ(born, 2);
+  ASSERT_GT(splitFrame, 0);
+  ASSERT_GT(bornFrame, splitFrame);
+  ASSERT_LT(bornFrame + 50, 2400);
+  play(" --dump-at " + std::to_string(splitFrame - 1) + ":" + (dir / "before.json").string() + " --dump-at " +
+       std::to_string(bornFrame + 50) + ":" + (dir / "after.json").string());
   // Every eye object counts, pooled or not: the placed eye plus the pool's own before the split;
   // after it the placed eye is gone and both children come from the pool.
   auto objects = [](const nlohmann::json& s) {
