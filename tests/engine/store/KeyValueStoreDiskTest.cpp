@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShimVfs.h"
 #include "StoreTestSupport.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -380,73 +381,19 @@ TEST_F(StoreFileTest, ReadOnlyDirectoryIsReadAndSaysOnceThatNothingWillBeSaved) 
 // growth of the log's index is refused with "no space". Files opened while it lives go through it.
 class FullDisk {
  public:
-  explicit FullDisk(bool full = true) {
-    s_full = full;
-    real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "vt-full-disk";
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.pAppData = this;
-    vfs_.xOpen = &Open;
-    vfs_.xGetLastError = [](sqlite3_vfs* v, int n, char* b) {
-      return s_full ? ENOSPC : static_cast<FullDisk*>(v->pAppData)->real_->xGetLastError(v, n, b);
-    };
-    sqlite3_vfs_register(&vfs_, 1);
-  }
+  explicit FullDisk(bool full = true) { s_full = full; }
   void Fill() { s_full = true; }
-  ~FullDisk() {
-    s_full = false;
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
+  ~FullDisk() { s_full = false; }
 
  private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
-    auto* self = static_cast<FullDisk*>(vfs->pAppData);
-    auto* f = reinterpret_cast<File*>(out);
-    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
-    f->base.pMethods = nullptr;
-    const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
-    if (rc != SQLITE_OK || !f->real->pMethods) return rc;
-    self->methods_ = *f->real->pMethods;
-    sqlite3_io_methods& m = self->methods_;
-    m.xClose = [](sqlite3_file* x) { return Real(x)->pMethods->xClose(Real(x)); };
-    m.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return Real(x)->pMethods->xRead(Real(x), b, n, o); };
-    m.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
-      return s_full ? SQLITE_FULL : Real(x)->pMethods->xWrite(Real(x), b, n, o);
-    };
-    m.xTruncate = [](sqlite3_file* x, sqlite3_int64 sz) {
-      return s_full ? SQLITE_FULL : Real(x)->pMethods->xTruncate(Real(x), sz);
-    };
-    m.xSync = [](sqlite3_file* x, int fl) { return Real(x)->pMethods->xSync(Real(x), fl); };
-    m.xFileSize = [](sqlite3_file* x, sqlite3_int64* sz) { return Real(x)->pMethods->xFileSize(Real(x), sz); };
-    m.xLock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xLock(Real(x), l); };
-    m.xUnlock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xUnlock(Real(x), l); };
-    m.xCheckReservedLock = [](sqlite3_file* x, int* r) { return Real(x)->pMethods->xCheckReservedLock(Real(x), r); };
-    m.xFileControl = [](sqlite3_file* x, int op, void* a) { return Real(x)->pMethods->xFileControl(Real(x), op, a); };
-    m.xSectorSize = [](sqlite3_file* x) { return Real(x)->pMethods->xSectorSize(Real(x)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
-    m.xShmMap = [](sqlite3_file* x, int i, int sz, int extend, void volatile** p) {
-      return s_full ? SQLITE_IOERR_SHMSIZE : Real(x)->pMethods->xShmMap(Real(x), i, sz, extend, p);
-    };
-    m.xShmLock = [](sqlite3_file* x, int o, int n, int fl) { return Real(x)->pMethods->xShmLock(Real(x), o, n, fl); };
-    m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
-    m.xShmUnmap = [](sqlite3_file* x, int d) { return Real(x)->pMethods->xShmUnmap(Real(x), d); };
-    m.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) { return Real(x)->pMethods->xFetch(Real(x), o, n, p); };
-    m.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) { return Real(x)->pMethods->xUnfetch(Real(x), o, p); };
-    f->base.pMethods = &m;
-    return SQLITE_OK;
+  static int Refuse(testing::ShimVfs::Op op) {
+    using Op = testing::ShimVfs::Op;
+    if (!s_full) return SQLITE_OK;
+    if (op == Op::Write || op == Op::Truncate) return SQLITE_FULL;
+    return op == Op::ShmMap ? SQLITE_IOERR_SHMSIZE : SQLITE_OK;
   }
-
   static inline bool s_full = false;
-  sqlite3_vfs* real_ = nullptr;
-  sqlite3_vfs vfs_{};
-  sqlite3_io_methods methods_{};
+  testing::ShimVfs vfs_{"vt-full-disk", &Refuse, [] { return s_full ? ENOSPC : 0; }};
 };
 
 TEST_F(StoreFileTest, FullDiskIsReadAndSaysTheDiskIsFullOnce) {

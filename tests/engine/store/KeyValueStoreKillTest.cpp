@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ShimVfs.h"
 #include "StoreTestSupport.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -33,76 +34,15 @@ namespace fs = std::filesystem;
 // just before operation number `killAt` (0: never).
 class KillingVfs {
  public:
-  KillingVfs() {
-    real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "vt-killing";
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
-    vfs_.pAppData = this;
-    vfs_.xOpen = &Open;
-    sqlite3_vfs_register(&vfs_, 1);
-  }
-  ~KillingVfs() {
-    sqlite3_vfs_unregister(&vfs_);
-    sqlite3_vfs_register(real_, 1);
-  }
   static inline long ops = 0;
   static inline long killAt = 0;
 
  private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-  static void Tick() {
-    if (++ops == killAt) raise(SIGKILL);
-  }
-  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* out, int flags, int* outFlags) {
-    auto* self = static_cast<KillingVfs*>(vfs->pAppData);
-    auto* f = reinterpret_cast<File*>(out);
-    f->real = reinterpret_cast<sqlite3_file*>(f + 1);
-    f->base.pMethods = nullptr;
-    const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
-    if (rc != SQLITE_OK || !f->real->pMethods) return rc;
-    self->methods_ = *f->real->pMethods;
-    sqlite3_io_methods& m = self->methods_;
-    m.xClose = [](sqlite3_file* x) { return Real(x)->pMethods->xClose(Real(x)); };
-    m.xRead = [](sqlite3_file* x, void* b, int n, sqlite3_int64 o) { return Real(x)->pMethods->xRead(Real(x), b, n, o); };
-    m.xWrite = [](sqlite3_file* x, const void* b, int n, sqlite3_int64 o) {
-      Tick();
-      return Real(x)->pMethods->xWrite(Real(x), b, n, o);
-    };
-    m.xTruncate = [](sqlite3_file* x, sqlite3_int64 sz) {
-      Tick();
-      return Real(x)->pMethods->xTruncate(Real(x), sz);
-    };
-    m.xSync = [](sqlite3_file* x, int fl) {
-      Tick();
-      return Real(x)->pMethods->xSync(Real(x), fl);
-    };
-    m.xFileSize = [](sqlite3_file* x, sqlite3_int64* sz) { return Real(x)->pMethods->xFileSize(Real(x), sz); };
-    m.xLock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xLock(Real(x), l); };
-    m.xUnlock = [](sqlite3_file* x, int l) { return Real(x)->pMethods->xUnlock(Real(x), l); };
-    m.xCheckReservedLock = [](sqlite3_file* x, int* r) { return Real(x)->pMethods->xCheckReservedLock(Real(x), r); };
-    m.xFileControl = [](sqlite3_file* x, int op, void* a) { return Real(x)->pMethods->xFileControl(Real(x), op, a); };
-    m.xSectorSize = [](sqlite3_file* x) { return Real(x)->pMethods->xSectorSize(Real(x)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
-    m.xShmMap = [](sqlite3_file* x, int i, int sz, int extend, void volatile** p) {
-      return Real(x)->pMethods->xShmMap(Real(x), i, sz, extend, p);
-    };
-    m.xShmLock = [](sqlite3_file* x, int o, int n, int fl) { return Real(x)->pMethods->xShmLock(Real(x), o, n, fl); };
-    m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
-    m.xShmUnmap = [](sqlite3_file* x, int d) { return Real(x)->pMethods->xShmUnmap(Real(x), d); };
-    m.xFetch = [](sqlite3_file* x, sqlite3_int64 o, int n, void** p) { return Real(x)->pMethods->xFetch(Real(x), o, n, p); };
-    m.xUnfetch = [](sqlite3_file* x, sqlite3_int64 o, void* p) { return Real(x)->pMethods->xUnfetch(Real(x), o, p); };
-    f->base.pMethods = &m;
+  static int Tick(testing::ShimVfs::Op op) {
+    if (op != testing::ShimVfs::Op::ShmMap && ++ops == killAt) raise(SIGKILL);
     return SQLITE_OK;
   }
-
-  sqlite3_vfs* real_ = nullptr;
-  sqlite3_vfs vfs_{};
-  sqlite3_io_methods methods_{};
+  testing::ShimVfs vfs_{"vt-killing", &Tick};
 };
 
 // The keys one session writes, in order: settings while playing, then the run's records.
@@ -173,12 +113,12 @@ TEST_F(StoreKillTest, EveryStartAfterAKillReadsEachValueAsTheOldOrTheNewOne) {
   int atStartUp = 0, midRun = 0, endOfRun = 0, completed = 0;
   for (int g = 1; g <= kills; ++g) {
     // Every tenth session is a first launch on a new folder.
-    const bool fresh = g % 10 == 1;
-    if (fresh) {
+    const bool firstLaunch = g % 10 == 1;
+    if (firstLaunch) {
       fs::remove_all(data);
       old.clear();
     }
-    const Moments& m = fresh ? first : moments;
+    const Moments& m = firstLaunch ? first : moments;
     // Kill points cover the whole session, the moment right after the start-up (0) included.
     const long killAt = std::uniform_int_distribution<long>(0, m.total)(rng);
     const pid_t pid = fork();
@@ -222,7 +162,9 @@ TEST_F(StoreKillTest, EveryStartAfterAKillReadsEachValueAsTheOldOrTheNewOne) {
         newSoFar = false;
       }
     }
-    if (!killed) EXPECT_TRUE(newSoFar) << "a session that ended kept all its writes";
+    if (!killed) {
+      EXPECT_TRUE(newSoFar) << "a session that ended kept all its writes";
+    }
     old = now;
     store.Close();
   }
