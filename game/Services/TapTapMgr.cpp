@@ -8,6 +8,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Systems/GameStateMgr.h"
 #include "game/Systems/PlayerPrefs.h"
 #include "game/Systems/Screens.h"
 #include "game/Services/DesktopTapTapAdapter.h"
@@ -59,6 +60,15 @@ void TapTapMgr::EnsureAdapter() {
 
 void TapTapMgr::Update() {
   if (m_adapter) m_adapter->Poll(vt::Time::unscaledDeltaTime());
+  if (m_permissionWaiting && !RunOnScreen()) {
+    m_permissionWaiting = false;
+    OfferPermission();
+  }
+}
+
+bool TapTapMgr::RunOnScreen() {
+  GameStateMgr* s = GameStateMgr::Instance();
+  return s && s->CurGameState() != E_GameState::Prepare;
 }
 
 // ---- login service -----------------------------------------------------------------------------
@@ -162,6 +172,16 @@ void TapTapMgr::OnAdServiceReady() {
   if (m_permissionOffered) return;
   m_permissionOffered = true;
   if (IsReRequestPermission()) return;
+  // A dialog dropped over a fight would hide it while the enemies keep swinging, and over a pause,
+  // a revive offer or the results it would take their dialog: the explanation waits for the title.
+  if (RunOnScreen()) {
+    m_permissionWaiting = true;
+    return;
+  }
+  OfferPermission();
+}
+
+void TapTapMgr::OfferPermission() {
   std::shared_ptr<Link> link = m_link;
   const bool asked = Screens::Ask(c_permissionMainMsg, c_permissionOtherMsg, [link] {
     if (TapTapMgr* m = link->mgr) m->RequestPermission();

@@ -177,7 +177,12 @@ class TapTapMgr : public MonoSingleTon<TapTapMgr> {
   uint64_t m_adRequest = 0;  // serial of the latest request
   bool m_adPending = false;  // the latest request has not settled yet
   bool m_adShown = false;    // the latest request's video was shown
+  // The permission explanation, now.
+  void OfferPermission();
+  // A run is playing, paused or showing its end (anything but the title).
+  static bool RunOnScreen();
   bool m_permissionOffered = false;
+  bool m_permissionWaiting = false;  // the service came up during a run
   vt::RoutineHandle m_adRequestRoutine;
   vt::RoutineHandle m_adLimitRoutine;
 };

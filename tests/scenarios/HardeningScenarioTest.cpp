@@ -39,9 +39,8 @@ std::vector<std::string> KnightStates(const std::filesystem::path& events) {
 TEST_F(HardeningScenario, AKeyHeldThroughARestartIsNotPressedInTheNewRun) {
   const auto dir = TempDir("restart");
   PlayGame(dir, "arena", 420,
-      "30 key escape\n"  // the first launch's permission note
       "40 press shield\n"
-      "110 key escape\n"
+      "110 key escape\n"  // the pause menu (the first launch's permission note waits for the title)
       "130 click MenuPanel.btn_restartGame\n"
       "150 click DialogPanel.btn_sure_double\n"
       "200 click DialogPanel.btn_cancel_double\n"  // no tutorial

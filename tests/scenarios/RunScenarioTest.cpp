@@ -292,8 +292,7 @@ TEST_F(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) 
   const std::string dumps = " --dump-at 120:" + (run.dir / "lost.json").string() + " --dump-at 200:" +
                             (run.dir / "back.json").string() + " --dump-at 260:" + (run.dir / "esc.json").string() +
                             " --dump-at 290:" + (run.dir / "settings.json").string();
-  ASSERT_EQ(run.Play("30 key escape\n"  // closes the first launch's permission note
-                     "100 focus lost\n"
+  ASSERT_EQ(run.Play("100 focus lost\n"  // the first launch's permission note waits for the title
                      "180 click MenuPanel.btn_close\n"
                      "240 key escape\n"
                      "250 click MenuPanel.btn_gameSetting\n"
@@ -313,7 +312,7 @@ TEST_F(RunScenario, LosingTheFocusOrThePauseKeyPausesTheRunAndTheMenuResumesIt) 
   json settings = ReadJson(run.dir / "settings.json");  // the key closed the settings, not the menu
   EXPECT_EQ(settings["gameState"], "Pause");
   json end = run.State("p");
-  EXPECT_EQ(end["store"]["SaveRequestPermissionKey"], "1");
+  EXPECT_FALSE(end["store"].contains("SaveRequestPermissionKey")) << "the permission note came during the run";
   EXPECT_EQ(end["gameState"], "Run");
   // The clock stood still while paused: 400 frames, of which 100 + 60 paused (with the fades).
   EXPECT_LT(end["runTime"].get<double>(), (400 - 100) / 60.0);

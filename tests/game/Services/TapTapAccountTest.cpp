@@ -304,3 +304,25 @@ TEST_F(TapTapPermissionTest, NoDialogUntilTheServiceIsReadyAndUnansweredItComesB
   EXPECT_EQ(again->permissionRequests, 1);
   EXPECT_EQ(offline->permissionRequests, 0);
 }
+
+// Guards against the explanation dropping over a fight that goes on behind it (or taking the
+// dialog of a pause, a revive offer or the results): a service that comes up during a run
+// explains once the title is back.
+TEST_F(TapTapPermissionTest, ServiceReadyDuringARunExplainsOnlyBackOnTheTitle) {
+  GameStateMgr::Instance()->StartGame();
+  auto a = Launch();
+  Run(1.0f);
+  for (void (GameStateMgr::*state)() : {&GameStateMgr::PauseGame, &GameStateMgr::EndGame}) {
+    (GameStateMgr::Instance()->*state)();
+    Run(0.5f);
+    EXPECT_FALSE(dialog->IsVisible());
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("SaveRequestPermissionKey", 0), 0);
+  GameStateMgr::Instance()->PrepareGame();
+  Frame();
+  EXPECT_TRUE(dialog->IsVisible());
+  EXPECT_EQ(dialog->txt_mainMsg->text(), "权限说明");
+  dialog->btn_sure_one->onClick.Invoke();
+  EXPECT_EQ(a->permissionRequests, 1);
+  GameStateMgr::Instance()->Init();
+}
