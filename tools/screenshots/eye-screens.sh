@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the eye's shots of docs/screenshots in the training ground (seed 11, one eye placed
-# at 8; "5 key escape" closes the first-launch notice): the gold eye the knight's shield turned,
+# Regenerates the eye's and the returned bolt's shots of docs/screenshots in the training ground (seed 11, one eye placed
+# at 8; the first-launch notice waits for the title): the gold eye the knight's shield turned,
 # and an eye left to grow three times just after it split into two (`heal` keeps the knight up).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,8 +12,13 @@ trap 'rm -rf "$data"' EXIT
 run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error \
   --scene training --spawn Eye:8 --data-dir "$data/d" "$@"; }
 # The eye's first dash meets the knight at frame 220: the shield raised 8 frames before parries it.
-printf '5 key escape\n212 press shield\n' > "$data/parry.txt"
+printf '212 press shield\n' > "$data/parry.txt"
 run --frames 260 --input "$data/parry.txt" --screenshot 250:"$out/parried-eye.png"
-# Growths at about 12, 17 and 25 s, the split's children born at frame 1855.
-{ echo '5 key escape'; echo '10 press shield'; for f in $(seq 200 200 1800); do echo "$f heal"; done; } > "$data/split.txt"
+# Growths at about 12, 17 and 23 s; the split's two children are flying by frame 1860.
+{ echo '10 press shield'; for f in $(seq 200 200 1800); do echo "$f heal"; done; } > "$data/split.txt"
 run --frames 1870 --input "$data/split.txt" --screenshot 1860:"$out/eye-split.png"
+# The magican's bolt parried back at it, gold on its way home (the shield raised at frame 45).
+rm -rf "$data/d"
+printf '45 press shield\n' > "$data/bolt.txt"
+xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error --scene training \
+  --spawn Magican:8 --data-dir "$data/d" --frames 90 --input "$data/bolt.txt" --screenshot 78:"$out/bolt-returned.png"
