@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -10,9 +11,30 @@ bool ParseInt(const std::string& s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+// A finite number: "nan" or "inf" would place a tap or a kill count nowhere.
 bool ParseFloat(const std::string& s, float& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+// The line as a message quotes it: its first 80 characters, control bytes written as \xNN, so a
+// huge or binary line gives a short, printable message.
+std::string Quote(const std::string& raw) {
+  constexpr size_t kMax = 80;
+  std::string out;
+  for (size_t i = 0; i < raw.size() && i < kMax; ++i) {
+    const auto ch = static_cast<unsigned char>(raw[i]);
+    if (ch < 0x20 || ch == 0x7f) {
+      static const char* hex = "0123456789abcdef";
+      out += "\\x";
+      out += hex[ch >> 4];
+      out += hex[ch & 15];
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  if (raw.size() > kMax) out += "...";
+  return out;
 }
 }  // namespace
 
@@ -22,7 +44,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
   std::string raw;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
-    error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + raw + "\")";
+    error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + Quote(raw) + "\")";
     return false;
   };
   while (std::getline(in, raw)) {
@@ -48,8 +70,9 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     } else if (c.verb == "release") {
       if (n != 1 || c.args[0] != "shield") return fail("release takes shield");
     } else if (c.verb == "kills") {
-      if (n != 1 || !ParseFloat(c.args[0], c.x) || c.x < 0 || c.x != static_cast<float>(static_cast<int>(c.x)))
-        return fail("kills takes a whole number >= 0");
+      int kills = 0;
+      if (n != 1 || !ParseInt(c.args[0], kills) || kills < 0) return fail("kills takes a whole number >= 0");
+      c.x = static_cast<float>(kills);
     } else if (c.verb == "heal") {
       if (n != 0) return fail("heal takes nothing");
     } else if (c.verb == "tap") {

@@ -31,6 +31,11 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
       {"5", "line 1"},
       {"-2 press dash", "line 1"},
       {"5 fly", "unknown command"},
+      // Numbers that place nothing anywhere, and counts past an int.
+      {"5 tap nan nan", "tap takes X Y"},
+      {"5 tap 100 inf", "tap takes X Y"},
+      {"5 kills 1e10", "kills takes a whole number"},
+      {"5 kills 99999999999", "kills takes a whole number"},
   };
   for (const auto& c : cases) {
     InputScript s;
@@ -38,4 +43,17 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
     EXPECT_FALSE(s.Parse(c.text, err)) << c.text;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.text << " -> " << err;
   }
+}
+
+// A 10 MB line once gave a 20 MB message: the quote is cut to 80 characters and control bytes
+// are written out, so the message stays short and printable.
+TEST(InputScriptTest, AMalformedLineIsQuotedShortAndPrintable) {
+  InputScript s;
+  std::string err;
+  EXPECT_FALSE(s.Parse("5 stick " + std::string(1 << 20, 'x') + "\n", err));
+  EXPECT_LT(err.size(), 200u) << err.substr(0, 300);
+  EXPECT_NE(err.find("...\")"), std::string::npos) << err;
+  EXPECT_FALSE(s.Parse(std::string("5 stick \x01\x1b[2J"), err));
+  EXPECT_NE(err.find("\\x01\\x1b[2J"), std::string::npos) << err;
+  for (char ch : err) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << err;
 }
