@@ -32,6 +32,7 @@ void Shadow::Init(const ShadowArgs& args, const vt::SpriteRenderer* source, vt::
   transform().SetLocalRotation(rotation);
   transform().SetLocalScale({facing == 1 ? scale.x : -scale.x, scale.y, scale.z});
   r->SetSprite(source->DrawnFrame());
+  r->SetOffset(source->offset());  // the picture sits where the character's does, at any scale
   r->SetFollowAnimator(false);
   r->SetSortingLayer(source->sortingLayer());
   r->SetSortingOrder(source->sortingOrder() + (args.shadowEffect_Down ? -1 : 1));

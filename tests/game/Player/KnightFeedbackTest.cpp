@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/render/SpriteRenderer.h"
+#include "game/Character/Feedback.h"
+#include "game/Systems/Shadow.h"
 #include "game/Systems/PostProcessEffectMgr.h"
 
 namespace {
@@ -63,4 +65,26 @@ TEST_F(KnightFixture, AClashPlaysShakeBulletTimeFlashSparkThenSound) {
   knight->HoldParrySuc(knight->Position() + vt::Vec2{1, 0});
   EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"cameraShake", "bulletTime", "aberration", "spark", "sound"}));
   EXPECT_TRUE(knight->HoldParrySucFlg());
+}
+
+// The knight draws its sprite shifted down to its feet (its origin is its body centre); an
+// after-image that drew the frame without that shift floated a body-height above the knight.
+TEST_F(KnightFixture, AnAfterImageSitsOnTheKnightAtEveryScale) {
+  const auto* own = knight->gameObject().GetComponent<vt::SpriteRenderer>();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(own->offset().y, 0.0f) << "the knight's picture is shifted to its feet";
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    knight->PlayFeedback(Feedback().AfterImage(knight->ShadowAt(2), scale));
+    std::vector<Shadow*> shadows;
+    game->GetScene().FindObjectsOfType<Shadow>(shadows);
+    ASSERT_FALSE(shadows.empty());
+    const Shadow* image = shadows.back();
+    const auto* r = image->gameObject().GetComponent<vt::SpriteRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->offset().x, own->offset().x);
+    EXPECT_EQ(r->offset().y, own->offset().y);
+    EXPECT_NEAR(image->transform().position().x, knight->transform().position().x, 1e-4);
+    EXPECT_NEAR(image->transform().position().y, knight->transform().position().y, 1e-4);
+  }
 }
