@@ -15,7 +15,9 @@
 #include <string>
 
 #include "content/GameRuntime.h"
+#include "content/InputScript.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Systems/GameStateMgr.h"
 
@@ -60,6 +62,45 @@ void BM_ArenaFrame(benchmark::State& state) {
     allocs += bench::AllocCount() - before;
     ++frames;
   }
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
+// A crowd of N enemies of the common kinds spread over the arena, fighting a knight who is healed
+// every frame so the crowd stays busy; no bot, so the figure is the game's own cost. The ratio of
+// the 40-enemy frame to the 10-enemy one shows whether the cost grows linearly.
+void BM_CrowdFrame(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Error);
+  const int n = static_cast<int>(state.range(0));
+  const auto dir = std::filesystem::temp_directory_path() / "vantorel-bench-crowd";
+  std::filesystem::remove_all(dir);
+  RuntimeOptions o;
+  o.scene = "training";
+  o.seed = 11;
+  o.dataDir = dir.string();
+  const char* kinds[] = {"Skeleton", "Wolf", "Soul", "Hat", "Magican", "LightningMage"};
+  for (int i = 0; i < n; ++i) o.spawns.emplace_back(kinds[i % 6], -30.0f + 60.0f * static_cast<float>(i) / static_cast<float>(n));
+  GameRuntime game(o);
+  std::string error;
+  if (!game.Start(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  InputCommand heal;
+  heal.verb = "heal";
+  for (int i = 0; i < 600; ++i) {
+    game.Apply(heal);
+    game.RunFrame(kDt);
+  }
+  long long frames = 0, allocs = 0;
+  for (auto _ : state) {
+    game.Apply(heal);
+    const long long before = bench::AllocCount();
+    game.RunFrame(kDt);
+    allocs += bench::AllocCount() - before;
+    ++frames;
+  }
+  state.counters["enemies"] = n;
+  state.counters["contacts"] = game.GetScene().GetSystem<vt::PhysicsWorld2D>().ContactCount();
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 
@@ -126,6 +167,7 @@ void BM_TwoHourSoak(benchmark::State& state) {
 
 BENCHMARK(BM_TwoHourSoak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdFrame)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BotRunRealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -93,6 +93,13 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   for (int l : {player, enemy, damageable, Layer("Bullet"), Layer("Default")}) physics.SetLayerCollision(damageable, l, false);
   // Bolts fly through bodies (their hurt boxes and triggers decide); only walls stop them solidly.
   for (int l : {player, enemy, Layer("Bullet")}) physics.SetLayerCollision(Layer("Bullet"), l, false);
+  // Contact attacks (charges, bolts, the eye) strike hurt boxes and nothing else: paired with
+  // bodies, the ground or each other they only cost contacts, N squared in a crowd.
+  const int attackable = Layer("Attackable");
+  for (int l = 0; l < vt::Layers::kCount; ++l)
+    if (l != damageable) physics.SetLayerCollision(attackable, l, false);
+  // Hurt boxes are only ever struck by contact attacks; sword swings find them by query.
+  physics.SetLayerCollision(damageable, Layer("Ground"), false);
 
   vt::GameObject* arena = scene.CreateGameObject("Arena");
   vt::GameObject* ground = scene.CreateGameObject("Ground", arena);

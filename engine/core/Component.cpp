@@ -15,6 +15,13 @@ bool Component::IsDestroyed() const {
 Transform& Component::transform() const { return m_gameObject->transform(); }
 Scene& Component::scene() const { return m_gameObject->scene(); }
 
+void Component::MarkEnabled(bool value) {
+  if (m_enableCalled == value) return;
+  m_enableCalled = value;
+  if (value) m_gameObject->scene().Enlist(this);
+  else m_gameObject->scene().Delist(this);
+}
+
 bool Component::isActiveAndEnabled() const {
   return m_enabled && !m_destroyMarked && m_gameObject && m_gameObject->activeInHierarchy();
 }
@@ -25,9 +32,9 @@ void Component::SetEnabled(bool value) {
   if (!m_gameObject || !m_gameObject->activeInHierarchy() || m_destroyMarked) return;
   if (value) {
     if (!m_awoken) { m_awoken = true; Awake(); }
-    if (m_enabled && !m_enableCalled) { m_enableCalled = true; OnEnable(); }
+    if (m_enabled && !m_enableCalled) { MarkEnabled(true); OnEnable(); }
   } else if (m_enableCalled) {
-    m_enableCalled = false;
+    MarkEnabled(false);
     OnDisable();
   }
 }

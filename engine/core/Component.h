@@ -3,6 +3,8 @@
 // Awake (once, when the object is first active), OnEnable, Start (once, before the first
 // FixedUpdate or Update), FixedUpdate (each physics step), OnTriggerEnter2D/OnCollisionEnter2D
 // (after the step), Update, LateUpdate, OnDisable, OnDestroy (at the end of the frame).
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
@@ -53,7 +55,10 @@ class Component : public Object {
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;
-  bool m_enableCalled = false;  // OnEnable ran without a matching OnDisable
+  bool m_enableCalled = false;  // OnEnable ran without a matching OnDisable; also: on the live list
+  uint64_t m_order = 0;         // registration order: the order the frame's passes call components
+  // Keeps the scene's live list in step with m_enableCalled.
+  void MarkEnabled(bool value);
 };
 
 }  // namespace vt

@@ -24,7 +24,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->m_awoken = true;
     raw->Awake();
     if (raw->m_enabled && !raw->m_destroyMarked && activeInHierarchy() && !raw->m_enableCalled) {
-      raw->m_enableCalled = true;
+      raw->MarkEnabled(true);
       raw->OnEnable();
     }
   }
@@ -52,7 +52,7 @@ void GameObject::ActivateComponents() {
     if (c->m_destroyMarked || !m_activeInHierarchy) continue;
     if (!c->m_awoken) { c->m_awoken = true; c->Awake(); }
     if (c->m_enabled && !c->m_enableCalled && m_activeInHierarchy) {
-      c->m_enableCalled = true;
+      c->MarkEnabled(true);
       c->OnEnable();
     }
   }
@@ -63,7 +63,7 @@ void GameObject::DeactivateComponents() {
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i].get();
     if (c->m_enableCalled) {
-      c->m_enableCalled = false;
+      c->MarkEnabled(false);
       c->OnDisable();
     }
   }

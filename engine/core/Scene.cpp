@@ -79,46 +79,74 @@ GameObject* Scene::Find(const std::string& name) const {
   return nullptr;
 }
 
-void Scene::RunStarts() {
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
-    if (!c->m_started && c->isActiveAndEnabled()) {
-      c->m_started = true;
-      c->Start();
+void Scene::Enlist(Component* c) {
+  auto at = std::lower_bound(m_live.begin(), m_live.end(), c->m_order,
+                             [](const Component* a, uint64_t o) { return a->m_order < o; });
+  m_live.insert(at, c);
+  ++m_liveVersion;
+}
+
+void Scene::Delist(Component* c) {
+  auto at = std::lower_bound(m_live.begin(), m_live.end(), c->m_order,
+                             [](const Component* a, uint64_t o) { return a->m_order < o; });
+  if (at != m_live.end() && *at == c) {
+    m_live.erase(at);
+    ++m_liveVersion;
+  }
+}
+
+template <class F>
+void Scene::ForEachLive(F&& f) {
+  const uint64_t limit = m_nextOrder;
+  size_t i = 0;
+  while (i < m_live.size()) {
+    Component* c = m_live[i];
+    const uint64_t order = c->m_order;
+    if (order >= limit) break;
+    const uint64_t version = m_liveVersion;
+    f(c);
+    if (version == m_liveVersion) {
+      ++i;
+    } else {  // the list changed under us: go on after the one just called
+      i = static_cast<size_t>(std::upper_bound(m_live.begin(), m_live.end(), order,
+                                               [](uint64_t o, const Component* a) { return o < a->m_order; }) -
+                              m_live.begin());
     }
   }
 }
 
+void Scene::RunStarts() {
+  ForEachLive([](Component* c) {
+    if (!c->m_started && c->isActiveAndEnabled()) {
+      c->m_started = true;
+      c->Start();
+    }
+  });
+}
+
 void Scene::FixedUpdate() {
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
+  ForEachLive([](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
-  }
+  });
 }
 
 void Scene::Update() {
   RunStarts();
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
+  ForEachLive([](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->Update();
-  }
+  });
 }
 
 void Scene::LateUpdate() {
-  const size_t n = m_components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = m_components[i];
+  ForEachLive([](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  });
 }
 
 void Scene::DestroyNow(GameObject* go) {
   for (auto& c : go->m_components) {
     if (c->m_enableCalled) {
-      c->m_enableCalled = false;
+      c->MarkEnabled(false);
       c->OnDisable();
     }
   }
@@ -134,7 +162,7 @@ void Scene::FlushDestroyed() {
     for (Component* c : comps) {
       if (c->m_gameObject->m_destroyMarked) continue;  // goes with its object
       if (c->m_enableCalled) {
-        c->m_enableCalled = false;
+        c->MarkEnabled(false);
         c->OnDisable();
       }
       if (c->m_awoken) c->OnDestroy();
@@ -147,9 +175,9 @@ void Scene::FlushDestroyed() {
     }
 
     // Unlink, then free.
-    std::erase_if(m_components, [](Component* c) {
-      return c->m_destroyMarked || c->m_gameObject->m_destroyMarked;
-    });
+    const auto gone = [](Component* c) { return c->m_destroyMarked || c->m_gameObject->m_destroyMarked; };
+    std::erase_if(m_components, gone);
+    if (std::erase_if(m_live, gone) > 0) ++m_liveVersion;
     for (Component* c : comps) {
       if (c->m_gameObject->m_destroyMarked) continue;
       auto& list = c->m_gameObject->m_components;

@@ -96,13 +96,28 @@ class Scene {
     return &key;
   }
   static bool Visible(const Component* c, bool includeInactive);
-  void Register(Component* c) { m_components.push_back(c); }
+  void Register(Component* c) {
+    c->m_order = m_nextOrder++;
+    m_components.push_back(c);
+  }
+  void Enlist(Component* c);
+  void Delist(Component* c);
+  // Calls f on each live component in registration order. Components registered during the pass
+  // wait for the next one; a component enabled during it is reached if it comes later in order,
+  // as a walk over every component would.
+  template <class F>
+  void ForEachLive(F&& f);
   void MarkDestroyed(GameObject* go);
   void DestroyNow(GameObject* go);
 
   std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> m_systems;
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<Component*> m_components;  // every component, in the order added
+  // The components whose OnEnable ran (active object, enabled), by registration order: the frame's
+  // passes walk these, not the pooled and parked ones.
+  std::vector<Component*> m_live;
+  uint64_t m_nextOrder = 0;
+  uint64_t m_liveVersion = 0;  // bumped by every change of m_live
   std::vector<GameObject*> m_pendingObjects;
   std::vector<Component*> m_pendingComponents;
   RoutineScheduler m_routines;
