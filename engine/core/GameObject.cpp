@@ -19,6 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->m_gameObject = this;
   m_components.push_back(std::move(c));
+  ForgetLookups();
   m_scene.Register(raw);
   if (activeInHierarchy()) {
     raw->m_awoken = true;

@@ -50,12 +50,22 @@ class GameObject final : public Object {
     Attach(std::move(c));
     return raw;
   }
+  // Remembered per type (the answer "none" too) until a component is added or destroyed: the
+  // frame asks the same objects for the same types many times.
   template <class T>
   T* GetComponent() const {
+    const void* key = LookupKey<T>();
+    for (const auto& [k, found] : m_lookups)
+      if (k == key) return static_cast<T*>(found);
+    T* found = nullptr;
     for (auto& c : m_components)
       if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          found = t;
+          break;
+        }
+    m_lookups.emplace_back(key, found);
+    return found;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
@@ -95,6 +105,13 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Component;
   void Attach(std::unique_ptr<Component> c);
+  template <class T>
+  static const void* LookupKey() {
+    static const char key = 0;
+    return &key;
+  }
+  void ForgetLookups() { m_lookups.clear(); }
+  mutable std::vector<std::pair<const void*, void*>> m_lookups;
   void RefreshActive();
   void ActivateComponents();
   void DeactivateComponents();

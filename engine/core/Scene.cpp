@@ -42,6 +42,7 @@ void Scene::MarkDestroyed(GameObject* go) {
   if (go->m_destroyMarked) return;
   m_routines.StopAllOf(go->Handle());
   go->m_destroyMarked = true;
+  go->ForgetLookups();
   m_pendingObjects.push_back(go);
   for (GameObject* c : go->m_children) MarkDestroyed(c);
 }
@@ -54,6 +55,7 @@ void Scene::Destroy(GameObject* go) {
 void Scene::Destroy(Component* c) {
   if (!c || c->m_destroyMarked) return;
   c->m_destroyMarked = true;
+  c->m_gameObject->ForgetLookups();
   m_pendingComponents.push_back(c);
 }
 

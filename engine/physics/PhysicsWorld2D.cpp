@@ -28,6 +28,8 @@ b2BodyType ToB2(RigidbodyType2D t) {
 }
 
 Rigidbody2D* LiveBodyOn(const GameObject& g) {
+  Rigidbody2D* first = g.GetComponent<Rigidbody2D>();
+  if (!first || first->isActiveAndEnabled()) return first;
   for (const auto& comp : g.components())
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp.get()))
       if (rb->isActiveAndEnabled()) return rb;
