@@ -24,8 +24,7 @@ HitResolution::HitResolution(CharacterBase& attacker, const AttackData& attack, 
     : m_attacker(&attacker), m_attack(attack), m_step(step), m_side(side) {}
 
 const HitResolution::Outcome* HitResolution::OutcomeOf(const CharacterBase* target) const {
-  auto it = m_checkCharacterDic.find(target);
-  return it == m_checkCharacterDic.end() ? nullptr : &it->second;
+  return m_checkCharacterDic.Find(target);
 }
 
 bool HitResolution::FindTargets(vt::LayerMask layers) {
@@ -38,33 +37,35 @@ bool HitResolution::FindTargets(vt::LayerMask layers) {
     vt::GameObject* owner = found[i]->gameObject().parent();
     auto* c = owner ? owner->GetComponent<CharacterBase>() : nullptr;
     if (!c || c == me || !me->IsEnemyGroup(c) || c->FullyNoHurtFlg()) continue;
-    if (std::none_of(m_targets.begin(), m_targets.end(), [c](const auto& t) { return t.Get() == c; })) m_targets.emplace_back(c);
+    auto known = Targets();
+    if (m_targetCount < m_targets.size() && std::none_of(known.begin(), known.end(), [c](const auto& t) { return t.Get() == c; }))
+      m_targets[m_targetCount++] = vt::ObjectRef<CharacterBase>(c);
   }
-  return !m_targets.empty();
+  return m_targetCount > 0;
 }
 
 void HitResolution::Observe() {
   CharacterBase* me = m_attacker;
-  for (auto& ref : m_targets) {
+  for (auto& ref : Targets()) {
     CharacterBase* t = ref.Get();
-    if (!t || m_perfectDashOtherHs.count(t)) continue;
+    if (!t || m_perfectDashOtherHs.Contains(t)) continue;
     Outcome o;
     if (t->IsShieldSuc(o.arc, o.parried, &me->gameObject(), m_attack.isCantBeParry)) {
       o.shielded = true;
-      m_checkCharacterDic[t] = o;  // a guard raised late wins over an earlier open record
+      m_checkCharacterDic.Put(t, o);  // a guard raised late wins over an earlier open record
     } else {
-      m_checkCharacterDic.try_emplace(t, Outcome{});  // a guard lowered later keeps its block
+      m_checkCharacterDic.Put(t, Outcome{}, false);  // a guard lowered later keeps its block
       if (t->CurCharacterActionState == E_CharacterActionState::Dash) {
         // Dashed through: immune to this swing from now on, whatever an earlier look saw.
-        m_checkCharacterDic.erase(t);
-        m_perfectDashOtherHs.insert(t);
+        m_checkCharacterDic.Erase(t);
+        m_perfectDashOtherHs.Put(t, true);
         t->PerfectDashSuc();
         if (EventLog::Enabled())
           EventLog::Record("perfectDash", {{"who", t->gameObject().name()}, {"attacker", me->gameObject().name()}});
         continue;
       }
     }
-    if (me->AttackTriggerFlg && t->AttackTriggerFlg && t->FacingDir() == -me->FacingDir() && !m_holdSucOtherHs.count(t) &&
+    if (me->AttackTriggerFlg && t->AttackTriggerFlg && t->FacingDir() == -me->FacingDir() && !m_holdSucOtherHs.Contains(t) &&
         !t->HoldParrySucFlg()) {
       vt::Rect overlap;
       if (ExtendUtil::OverlapsAndGetOverLayArea(AttackRect(m_attack, me->Position(), me->FacingDir()), t->GetCurAttackDataRect(),
@@ -75,7 +76,7 @@ void HitResolution::Observe() {
         } else {
           t->HoldParrySuc(me->HoldParrySuc(overlap.center()));
         }
-        m_holdSucOtherHs.insert(t);
+        m_holdSucOtherHs.Put(t, true);
         if (EventLog::Enabled())
           EventLog::Record("clash", {{"attacker", me->gameObject().name()}, {"target", t->gameObject().name()}});
       }
@@ -85,14 +86,14 @@ void HitResolution::Observe() {
 
 void HitResolution::Land() {
   const int f = m_attacker->FacingDir();
-  for (auto& ref : m_targets) {
+  for (auto& ref : Targets()) {
     CharacterBase* t = ref.Get();
     // Gone, dead since the trigger, clashed, or protected by a clash with another swing.
-    if (!t || t->IsDead() || m_holdSucOtherHs.count(t) || t->HoldParrySucFlg()) continue;
-    auto it = m_checkCharacterDic.find(t);
-    if (it == m_checkCharacterDic.end()) continue;  // dashed through
+    if (!t || t->IsDead() || m_holdSucOtherHs.Contains(t) || t->HoldParrySucFlg()) continue;
+    const Outcome* outcome = m_checkCharacterDic.Find(t);
+    if (!outcome) continue;  // dashed through
     // At most c_maxTargets targets were found, so there is room for each.
-    m_landings[m_landingCount++] = LandBlow(*m_attacker, *t, m_attack, m_step, it->second, f, m_side);
+    m_landings[m_landingCount++] = LandBlow(*m_attacker, *t, m_attack, m_step, *outcome, f, m_side);
   }
 }
 

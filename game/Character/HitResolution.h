@@ -10,11 +10,9 @@
 // resolving when the next one starts is neither cleared nor redirected. What differs between the
 // knight and the enemies (sparks, sounds, scoring, the feedback of a landed swing) is the
 // attacker's Side.
+#include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <span>
-#include <vector>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
@@ -86,22 +84,62 @@ class HitResolution {
 
   const AttackData& Attack() const { return m_attack; }
   int Step() const { return m_step; }
-  size_t TargetCount() const { return m_targets.size(); }
+  size_t TargetCount() const { return m_targetCount; }
   const Outcome* OutcomeOf(const CharacterBase* target) const;
-  bool Clashed(const CharacterBase* target) const { return m_holdSucOtherHs.count(target) != 0; }
-  bool DashedThrough(const CharacterBase* target) const { return m_perfectDashOtherHs.count(target) != 0; }
+  bool Clashed(const CharacterBase* target) const { return m_holdSucOtherHs.Contains(target); }
+  bool DashedThrough(const CharacterBase* target) const { return m_perfectDashOtherHs.Contains(target); }
   std::span<const Landing> Landings() const { return {m_landings.data(), m_landingCount}; }
   bool Done() const { return m_done; }
 
  private:
+  // At most c_maxTargets characters take part in one swing: its records live in place, so a
+  // swing allocates nothing.
+  template <class V>
+  class TargetTable {
+   public:
+    V* Find(const CharacterBase* k) {
+      for (size_t i = 0; i < m_count; ++i)
+        if (m_keys[i] == k) return &m_values[i];
+      return nullptr;
+    }
+    const V* Find(const CharacterBase* k) const { return const_cast<TargetTable*>(this)->Find(k); }
+    bool Contains(const CharacterBase* k) const { return Find(k) != nullptr; }
+    // Adds `k` with `v`, or overwrites its value when `overwrite`.
+    void Put(const CharacterBase* k, const V& v, bool overwrite = true) {
+      if (V* at = Find(k)) {
+        if (overwrite) *at = v;
+        return;
+      }
+      if (m_count == m_keys.size()) return;  // cannot happen: keys are this swing's targets
+      m_keys[m_count] = k;
+      m_values[m_count++] = v;
+    }
+    void Erase(const CharacterBase* k) {
+      for (size_t i = 0; i < m_count; ++i)
+        if (m_keys[i] == k) {
+          --m_count;
+          m_keys[i] = m_keys[m_count];
+          m_values[i] = m_values[m_count];
+          return;
+        }
+    }
+
+   private:
+    std::array<const CharacterBase*, c_maxTargets> m_keys{};
+    std::array<V, c_maxTargets> m_values{};
+    size_t m_count = 0;
+  };
+
   CharacterBase* m_attacker;
   AttackData m_attack;  // a copy: the resolution outlives a change of the attacker's step
   int m_step;
   Side* m_side;
-  std::vector<vt::ObjectRef<CharacterBase>> m_targets;
-  std::set<const CharacterBase*> m_holdSucOtherHs;
-  std::set<const CharacterBase*> m_perfectDashOtherHs;
-  std::map<const CharacterBase*, Outcome> m_checkCharacterDic;
+  std::array<vt::ObjectRef<CharacterBase>, c_maxTargets> m_targets{};
+  size_t m_targetCount = 0;
+  TargetTable<bool> m_holdSucOtherHs;
+  TargetTable<bool> m_perfectDashOtherHs;
+  TargetTable<Outcome> m_checkCharacterDic;
+  std::span<vt::ObjectRef<CharacterBase>> Targets() { return {m_targets.data(), m_targetCount}; }
   std::array<Landing, c_maxTargets> m_landings;  // in place: a landing allocates nothing
   size_t m_landingCount = 0;
   bool m_done = false;
