@@ -100,10 +100,23 @@ bool FinishMagican(vt::Scene& scene, vt::GameObject& go, std::string& error) {
   vt::GameObject* muzzle = scene.CreateGameObject(Enemy_Normal_Human_Magican::c_bulletPosName, &go);
   muzzle->transform().SetLocalPosition({kMuzzle.x, kMuzzle.y, 0});
   if (!BoltAttack(error) || !ClipLibrary::Controller("bolt", error)) return false;
-  mage->BulletGo = [](vt::Scene& s) -> vt::GameObject* {
+  // Each magican reuses its own bolts: a parked one flies again before a new one is built.
+  auto parked = std::make_shared<std::vector<vt::ObjectRef<vt::GameObject>>>();
+  mage->BulletGo = [parked](vt::Scene& s) -> vt::GameObject* {
+    for (const auto& ref : *parked)
+      if (vt::GameObject* g = ref.Get(); g && !g->IsDestroyed() && !g->activeSelf()) {
+        g->SetActive(true);
+        return g;
+      }
+    std::erase_if(*parked, [](const vt::ObjectRef<vt::GameObject>& r) { return !r.Get(); });
     std::string e;
     vt::GameObject* bolt = BuildBolt(s, e);
-    if (!bolt) vt::Log::Errorf("bolt template: {}", e);
+    if (!bolt) {
+      vt::Log::Errorf("bolt template: {}", e);
+      return nullptr;
+    }
+    if (auto* b = bolt->GetComponent<Magican_Bullet>()) b->MarkPooled();
+    parked->push_back(bolt);
     return bolt;
   };
   return true;

@@ -47,7 +47,7 @@ void Magican_Bullet::Awake() {
   m_attackGo = gameObject().FindChild("Attackable");
   m_damageGo = gameObject().FindChild("Damageable");
   // Nothing a run fired may outlive it: a new game, a restart or leaving to the title clears it.
-  m_clearSub = GameStateMgr::Instance()->OnClearRunWorld.Subscribe([this] { scene().Destroy(&gameObject()); });
+  m_clearSub = GameStateMgr::Instance()->OnClearRunWorld.Subscribe([this] { Retire(); });
 }
 
 void Magican_Bullet::OnDestroy() {
@@ -55,8 +55,23 @@ void Magican_Bullet::OnDestroy() {
   m_animSub.Reset();
 }
 
+void Magican_Bullet::Retire() {
+  if (!m_pooled) {
+    scene().Destroy(&gameObject());
+    return;
+  }
+  m_init = false;
+  if (m_moveComponent) m_moveComponent->ResetVelocityToZero();
+  gameObject().SetActive(false);
+}
+
 void Magican_Bullet::Init(CharacterBase* character, vt::Vec2 direction, std::optional<vt::Vec2> startPos) {
   if (!character) return;
+  if (m_flown) {  // a parked bolt: flying again, whole
+    SetPartsActive(true);
+    if (m_renderComponent) m_renderComponent->PlayAnim("fly");
+  }
+  m_flown = true;
   m_curAtk = character->RunTimeBasicData.attack * (character->gameObject().CompareTag("Player") ? 2.0f : 1.0f);
   const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
   m_curDir = len > 1e-5f ? vt::Vec2{direction.x / len, direction.y / len} : vt::Vec2{static_cast<float>(character->FacingDir()), 0};
@@ -107,7 +122,7 @@ void Magican_Bullet::StopBullet() {
 }
 
 void Magican_Bullet::AnimTrigger(const std::string& arg) {
-  if (arg == c_bulletDeadAnimOver) scene().Destroy(&gameObject());
+  if (arg == c_bulletDeadAnimOver) Retire();
 }
 
 void Magican_Bullet::OnCollisionEnter2D(const vt::Collision2D&) { StopBullet(); }

@@ -56,6 +56,8 @@ class Magican_Bullet : public vt::Component {
   float CurAtk() const { return m_curAtk; }
   bool IsFlying() const { return m_init; }
   bool IsStop() const { return m_isStop; }
+  // The bolt is reused by its magican: its end parks it instead of destroying it.
+  void MarkPooled() { m_pooled = true; }
   // The name of whoever fired it last (the parrier after a parry).
   const std::string& OwnerName() const { return m_ownerName; }
 
@@ -72,6 +74,10 @@ class Magican_Bullet : public vt::Component {
   bool m_init = false;
   float m_startXPos = 0;
   bool m_isStop = false;
+  bool m_pooled = false;  // parked for its magican's next volley when its flight ends
+  bool m_flown = false;   // a life is behind it: the next Init restores what the end took away
+  // The end of a flight: parked when pooled, otherwise gone.
+  void Retire();
   E_Gruop m_curGroup = E_Gruop::HumanEnemy;
   std::set<E_Gruop> m_curEnemyGroup;
   std::string m_ownerName;

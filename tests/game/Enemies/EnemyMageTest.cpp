@@ -133,3 +133,44 @@ TEST_F(EnemyMageTest, HitsDoNotInterruptTheLightningButHurtAndItWaitsEightSecond
   ASSERT_GE(Until([&] { return strike->Condition(); }, 600), 0);
   EXPECT_NEAR(vt::Time::time() - ended, 8.0f, 0.05f);
 }
+
+TEST_F(EnemyMageTest, AParkedBoltFliesAgainWholeAndStillHurts) {
+  // A magican reuses its bolts: the one that burst on a guard comes back flying, with its hurt and
+  // attack boxes, not stopped, and lands its blow on an open knight.
+  auto* mage = Magican(12);
+  ASSERT_NE(mage, nullptr);
+  Frames(1);
+  Do("press", "shield");
+  Frames(30);
+  const float y = knight->Position().y + 0.1f;
+  Magican_Bullet* first = Fire(mage, mage, -1, {knight->Position().x + 2.5f, y});
+  ASSERT_NE(first, nullptr);
+  ASSERT_GE(Until([&] { return first->IsStop(); }, 30), 0);
+  ASSERT_GE(Until([&] { return Bolts().empty(); }, 60), 0);  // burst and parked
+  Do("release", "shield");
+  Frames(10);
+
+  // The magican keeps shooting too; whichever bolt it is, the pool builds none while one is parked.
+  auto all = [&] {
+    std::vector<Magican_Bullet*> out;
+    game->GetScene().FindObjectsOfType(out, true);
+    return out;
+  };
+  auto parked = [&] {
+    for (auto* b : all())
+      if (!b->gameObject().activeSelf()) return true;
+    return false;
+  };
+  ASSERT_GE(Until(parked, 120), 0);
+  const size_t built = all().size();
+  const float hp = knight->CurHP();
+  Magican_Bullet* again = Fire(mage, mage, -1, {knight->Position().x + 2.5f, y});
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(all().size(), built);
+  EXPECT_FALSE(again->IsStop());
+  EXPECT_TRUE(again->IsFlying());
+  EXPECT_TRUE(again->gameObject().FindChild("Attackable")->activeSelf());
+  EXPECT_TRUE(again->gameObject().FindChild("Damageable")->activeSelf());
+  ASSERT_GE(Until([&] { return knight->CurHP() < hp; }, 30), 0);
+  EXPECT_TRUE(again->IsStop());
+}
