@@ -15,16 +15,16 @@ void AudioComponent::Awake() {
   m_soundSource = sound;
 }
 
-std::shared_ptr<vt::AudioClip> AudioComponent::Find(const std::string& name) const {
+std::shared_ptr<vt::AudioClip> AudioComponent::Find(std::string_view name) const {
   if (std::find(m_clip.begin(), m_clip.end(), name) == m_clip.end()) return nullptr;
   vt::AudioDevice* dev = vt::AudioDevice::Current();
   return dev ? dev->clips().Get(name) : nullptr;
 }
 
-void AudioComponent::PlaySound(const std::string& name, float volume) {
+void AudioComponent::PlaySound(std::string_view name, float volume) {
   vt::AudioSource* s = m_soundSource.Get();
   auto clip = Find(name);
-  if (EventLog::Enabled()) EventLog::Record("sound", {{"name", name}, {"object", gameObject().name()}, {"found", clip != nullptr}});
+  if (EventLog::Enabled()) EventLog::Record("sound", {{"name", std::string(name)}, {"object", gameObject().name()}, {"found", clip != nullptr}});
   if (!s || !clip) return;
   s->PlayOneShot(clip, AudioMgr::GetAudioVolume(name) * volume);
 }

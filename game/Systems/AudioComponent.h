@@ -3,6 +3,7 @@
 // channel (overlapping one-shots), each looking clips up by exact name in the object's own list.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,7 +17,7 @@ class AudioComponent : public vt::Component {
   std::vector<std::string> m_clip;
 
   void Awake() override;
-  void PlaySound(const std::string& _name, float _volume = 1);
+  void PlaySound(std::string_view _name, float _volume = 1);
   void PlayMusic(const std::string& _name, float _valume = 1, bool _loop = false, float _delayTime = 0);
   void ReplayMusic(const std::string& _name, float _valume = 1, bool _loop = false, float _delayTime = 0);
   bool IsExitMusic(const std::string& _name) const;
@@ -29,7 +30,7 @@ class AudioComponent : public vt::Component {
   const std::string& MusicClipName() const { return m_musicName; }
 
  private:
-  std::shared_ptr<vt::AudioClip> Find(const std::string& name) const;
+  std::shared_ptr<vt::AudioClip> Find(std::string_view name) const;
   void Start(float volume, bool loop, float delay);
   vt::ObjectRef<vt::AudioSource> m_musicSource;
   vt::ObjectRef<vt::AudioSource> m_soundSource;

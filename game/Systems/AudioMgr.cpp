@@ -5,8 +5,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "game/Systems/PlayerPrefs.h"
 
-const std::map<std::string, float>& AudioMgr::s_audioVolumeSettingDic() {
-  static const std::map<std::string, float> table = {
+const std::map<std::string, float, std::less<>>& AudioMgr::s_audioVolumeSettingDic() {
+  static const std::map<std::string, float, std::less<>> table = {
       {"gamescene_bgm", 1},
       {"game_start", 1},
       {"game_end", 1},
@@ -48,7 +48,7 @@ const std::map<std::string, float>& AudioMgr::s_audioVolumeSettingDic() {
   return table;
 }
 
-float AudioMgr::GetAudioVolume(const std::string& name) {
+float AudioMgr::GetAudioVolume(std::string_view name) {
   const auto& t = s_audioVolumeSettingDic();
   auto it = t.find(name);
   return it == t.end() ? 0.8f : it->second;

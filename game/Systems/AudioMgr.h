@@ -3,6 +3,7 @@
 // store and applied to the mixer in decibels.
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -17,7 +18,7 @@ class AudioMgr : public MonoSingleTon<AudioMgr> {
   static constexpr const char* c_SoundVolumeArg = "SoundVolume";
   static constexpr float c_defalutVolume = 0.8f;
   static constexpr std::pair<float, float> s_reflectRange{-80.0f, 20.0f};
-  static const std::map<std::string, float>& s_audioVolumeSettingDic();
+  static const std::map<std::string, float, std::less<>>& s_audioVolumeSettingDic();
 
   // Set with the scene.
   vt::ObjectRef<BGMPlayer> m_bgmPlayer;
@@ -36,7 +37,7 @@ class AudioMgr : public MonoSingleTon<AudioMgr> {
   void ResetMusic();
 
   // The volume factor of a clip name (0.8 for a name not in the table).
-  static float GetAudioVolume(const std::string& _name);
+  static float GetAudioVolume(std::string_view _name);
   static float VolumeToDecibels(float v);
   static float DecibelsToVolume(float db);
 
