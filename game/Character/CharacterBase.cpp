@@ -295,16 +295,9 @@ void CharacterBase::PlayFeedback(const Feedback& f) {
     PostProcessEffectMgr* pp = PostProcessEffectMgr::Instance();
     const bool focus = f.focus();
     if (focus) pp->SetDepthOfFieldActive(true);
-    // The plain focus callback captures nothing, so the flash's callback needs no allocation.
-    std::function<void()> done = f.afterFlash();
-    if (focus && done)
-      done = [after = std::move(done)] {
-        PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false);
-        after();
-      };
-    else if (focus)
-      done = [] { PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false); };
-    pp->OpenChromaticAberrationEffect(f.flash(), std::move(done));
+    // The focus ends first, then the caller's step: a plain function ahead of it, no wrapping.
+    void (*endFocus)() = [] { PostProcessEffectMgr::Instance()->SetDepthOfFieldActive(false); };
+    pp->OpenChromaticAberrationEffect(f.flash(), f.afterFlash(), focus ? endFocus : nullptr);
   }
   if (f.afterImage()) CreateShadow(f.afterImage(), f.afterImageScale());
   if (f.spark()) CreateParticleEffect(f.spark(), f.sparkAt());

@@ -1,5 +1,7 @@
 #include "game/Enemies/EnemyBaseAttackState.h"
 
+#include <cstdio>
+
 #include "engine/core/GameObject.h"
 #include "game/Character/Feedback.h"
 #include "game/Character/MoveComponent.h"
@@ -34,7 +36,12 @@ void EnemyBaseAttackState::ResetData() {
 }
 
 void EnemyBaseAttackState::PlayAnim(const std::string& name) {
-  CharacterStateBase::PlayAnim(name + "_" + std::to_string(m_curAttackIndex));
+  // "attack_1": built in a buffer the state keeps, so a swing's clip name allocates once per state.
+  char step[16];
+  const int n = std::snprintf(step, sizeof step, "_%d", m_curAttackIndex);
+  m_stepAnimName.assign(name);
+  m_stepAnimName.append(step, n > 0 ? static_cast<size_t>(n) : 0);
+  CharacterStateBase::PlayAnim(m_stepAnimName);
 }
 
 void EnemyBaseAttackState::OnEnter() {

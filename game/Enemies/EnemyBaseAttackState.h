@@ -57,4 +57,5 @@ class EnemyBaseAttackState : public EnemyStateBase, private HitResolution::Side 
 
   vt::RoutineHandle m_continueTimer;
   vt::RoutineHandle m_attackTimer;
+  std::string m_stepAnimName;
 };

@@ -63,13 +63,15 @@ void PostProcessEffectMgr::CutShort() {
 }
 
 void PostProcessEffectMgr::OpenChromaticAberrationEffect(const ChromaticAberrationEffectArgs* args,
-                                                         std::function<void()> callback) {
+                                                         std::function<void()> callback, void (*prelude)()) {
   if (!args || !args->enabel) {
+    if (prelude) prelude();
     if (callback) callback();
     return;
   }
   if (m_hasCurArgs && m_curChromaticAberrationArgs.order > args->order && IsFlashRunning()) {
     if (EventLog::Enabled()) EventLog::Record("aberration", {{"order", args->order}, {"accepted", false}});
+    if (prelude) prelude();
     if (callback) callback();
     return;
   }
@@ -77,7 +79,7 @@ void PostProcessEffectMgr::OpenChromaticAberrationEffect(const ChromaticAberrati
   CutShort();
   m_curChromaticAberrationArgs = *args;
   m_hasCurArgs = true;
-  auto request = OnceCallback::Make(std::move(callback));
+  auto request = OnceCallback::Make(std::move(callback), prelude);
   m_curRequest = request;
   SetChromaticAberrationIntensity(args->startValue);
 

@@ -25,7 +25,9 @@ class PostProcessEffectMgr : public MonoSingleTon<PostProcessEffectMgr> {
   void SetDepthOfFieldActive(bool _active);
   // `_callback` runs exactly once: when the flash has faded, when it is cut short, or at once if
   // the request is refused (null or disabled args, or a running flash of strictly higher order).
-  void OpenChromaticAberrationEffect(const ChromaticAberrationEffectArgs* _effectArgs, std::function<void()> _callback = nullptr);
+  // `_prelude`, when given, runs just before it, on the same occasions.
+  void OpenChromaticAberrationEffect(const ChromaticAberrationEffectArgs* _effectArgs, std::function<void()> _callback = nullptr,
+                                     void (*_prelude)() = nullptr);
   void ResetProcessEffect();
   bool IsFlashRunning() const;
 
