@@ -33,7 +33,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
 Camera* Camera::main() {
   Scene* s = Scene::Current();
   if (!s) return nullptr;
-  std::vector<Camera*> cams;
+  static std::vector<Camera*> cams;  // kept: asked for often, and it must not allocate each time
+  cams.clear();
   s->FindObjectsOfType<Camera>(cams);
   Camera* first = nullptr;
   for (Camera* c : cams) {

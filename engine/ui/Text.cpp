@@ -14,7 +14,7 @@ constexpr Color kUntagged{-1, -1, -1, 1};
 
 Text::Text() { m_raycastTarget = false; }
 
-void Text::SetText(std::string utf8) { m_text = std::move(utf8); }
+void Text::SetText(std::string_view utf8) { m_text.assign(utf8); }
 
 Font* Text::font() const { return m_font ? m_font : Font::Default(); }
 

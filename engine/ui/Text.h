@@ -18,7 +18,8 @@ class Text : public Graphic {
   Text();
 
   const std::string& text() const { return m_text; }
-  void SetText(std::string utf8);
+  // Copies into the text it keeps, so a counter rewritten every frame reuses its storage.
+  void SetText(std::string_view utf8);
   // Null: Font::Default().
   Font* font() const;
   void SetFont(Font* font) { m_font = font; }

@@ -296,11 +296,17 @@ EnemyCharacterBase* EnemyCreateMgr::CreateEnemyGo(int _prefabIndex, DeadCallback
   e->gameObject().SetActive(true);
   e->ToStartState();
   if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(e)) eye->NormalBornAction = [this](Enemy_Normal_Monster_Eye* child) { NormalEyeBorn(child); };
-  e->DeadAction = [this, before = std::move(_beforeAction)](EnemyCharacterBase* dead) {
-    EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
-    if (before) before(dead);
-    self->RemoveFormActiveEnemy(dead);
-  };
+  if (!_beforeAction) {
+    // The common case captures only the manager: small enough to live inside the function, so a
+    // spawn allocates nothing.
+    e->DeadAction = [this](EnemyCharacterBase* dead) { RemoveFormActiveEnemy(dead); };
+  } else {
+    e->DeadAction = [this, before = std::move(_beforeAction)](EnemyCharacterBase* dead) {
+      EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
+      before(dead);
+      self->RemoveFormActiveEnemy(dead);
+    };
+  }
   if (EventLog::Enabled()) EventLog::Record("spawn", {{"enemy", std::string(ToString(kind))}, {"x", static_cast<double>(pos.x)}});
   return e;
 }

@@ -1,5 +1,7 @@
 #include "game/UI/CombatTip.h"
 
+#include <charconv>
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -23,16 +25,15 @@ void CombatTip::Awake() {
   m_screenHalf = {w / 2, h / 2, 0};
 }
 
-vt::Color CombatTip::OutlineFor(const std::string& _info) {
+vt::Color CombatTip::OutlineFor(std::string_view _info) {
   // The tips' own colours run from deep red to pale gold: each gets the rim that stands out
   // against both it and the dark battlefield.
-  const std::string tag = "<color=#";
+  constexpr std::string_view tag = "<color=#";
   unsigned rgb = 0xFFFFFF;
-  if (_info.rfind(tag, 0) == 0 && _info.size() >= tag.size() + 6) {
-    try {
-      rgb = static_cast<unsigned>(std::stoul(_info.substr(tag.size(), 6), nullptr, 16));
-    } catch (const std::exception&) {
-    }
+  if (_info.substr(0, tag.size()) == tag && _info.size() >= tag.size() + 6) {
+    const std::string_view hex = _info.substr(tag.size(), 6);
+    unsigned v = 0;
+    if (std::from_chars(hex.data(), hex.data() + hex.size(), v, 16).ptr == hex.data() + hex.size()) rgb = v;
   }
   const vt::Color c = vt::Color::Hex(rgb);
   const float luminance = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
@@ -60,7 +61,7 @@ void CombatTip::ResetTip() {
   if (auto* rt = gameObject().GetComponent<vt::RectTransform>()) vt::Tweens().KillAll(rt, false);
 }
 
-void CombatTip::Init(const std::string& _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction) {
+void CombatTip::Init(std::string_view _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction) {
   // A tip taken while the HUD is hidden has not woken yet.
   if (!m_txt) Awake();
   vt::Text* txt = m_txt.Get();
@@ -73,7 +74,8 @@ void CombatTip::Init(const std::string& _info, vt::Vec3 _targetPos, std::functio
   const float scale = m_screenHalf.y > 0 ? vt::CanvasSpace::kReferenceHeight / (2 * m_screenHalf.y) : 1;
   const float a = vt::Random::Range(0.0f, c_jitter);
   const float b = vt::Random::Range(0.0f, c_jitter);
-  std::vector<vt::Vec2> shown;
+  static std::vector<vt::Vec2> shown;  // kept between tips: a parry's tip allocates nothing
+  shown.clear();
   if (vt::GameObject* parent = gameObject().parent())
     for (vt::GameObject* sibling : parent->children())
       if (sibling != &gameObject() && sibling->activeSelf())

@@ -32,12 +32,12 @@ class CombatTip : public vt::Component {
 
   void Awake() override;
   // `_targetPos`: a screen point in pixels. `_releaseAction` runs with this tip when it is done.
-  void Init(const std::string& _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction);
+  void Init(std::string_view _info, vt::Vec3 _targetPos, std::function<void(CombatTip*)> _releaseAction);
   // Stops the fade and the drift where they are.
   void ResetTip();
   // The rim for a tip's text: pale around dark colours, dark around light ones (by the colour
   // of its leading tag; untagged text counts as white).
-  static vt::Color OutlineFor(const std::string& _info);
+  static vt::Color OutlineFor(std::string_view _info);
   // Where a tip that would start at `_start` goes given the tips still showing at `_shown`: its
   // own place when none is near, else one step above the highest one it would cover.
   static vt::Vec2 StackedAbove(vt::Vec2 _start, const std::vector<vt::Vec2>& _shown);

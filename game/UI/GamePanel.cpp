@@ -200,13 +200,13 @@ void GamePanel::UpdateCounter(int current, int GamePanel::*field, const vt::Obje
     if (!tip) {
       // Nothing to animate: show the value at once.
       last = current;
-      PanelUtil::SetText(bigRef, PanelUtil::Format(format, current));
+      PanelUtil::SetFormatted(bigRef, format, current);
       return;
     }
     // A gain during the rise restarts it with the difference to what is shown.
     StopTip(tip);
     tip->gameObject().SetActive(true);
-    tip->SetText(PanelUtil::Format(c_tipFormat, current - last));
+    PanelUtil::SetFormatted(tip, c_tipFormat, current - last);
     tip->SetAlpha(1);
     FadeOut(tip, c_tipDuration);
     vt::RectTransform& rt = tip->rectTransform();
@@ -228,7 +228,7 @@ void GamePanel::UpdateCounter(int current, int GamePanel::*field, const vt::Obje
           GamePanel* p = self.Get();
           if (!p) return;
           const int now = read();
-          PanelUtil::SetText(big, PanelUtil::Format(format, now));
+          PanelUtil::SetFormatted(big, format, now);
           p->*field = now;
           if (vt::Text* txt = t.Get()) txt->gameObject().SetActive(false);
         });
@@ -239,7 +239,7 @@ void GamePanel::UpdateCounter(int current, int GamePanel::*field, const vt::Obje
       tip->gameObject().SetActive(false);
     }
     last = 0;
-    PanelUtil::SetText(bigRef, PanelUtil::Format(format, 0));
+    PanelUtil::SetFormatted(bigRef, format, 0);
   }
 }
 
@@ -277,7 +277,7 @@ void GamePanel::ResetRecordData() { m_lastScore = m_lastKill = m_lastPhase = 0; 
 
 // ---- Combat texts ----------------------------------------------------------------------------
 
-void GamePanel::SetTips(vt::Vec3 _pos, const std::string& _content) {
+void GamePanel::SetTips(vt::Vec3 _pos, std::string_view _content) {
   vt::Camera* cam = m_camera.Get();
   CombatTipPool* pool = m_combatTipPool.Get();
   if (!cam || !pool) return;

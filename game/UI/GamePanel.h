@@ -93,7 +93,7 @@ class GamePanel : public BasePanel {
   void ResetRecordData();
 
   // Floating texts: `_pos` is a world position.
-  void SetTips(vt::Vec3 _pos, const std::string& _content);
+  void SetTips(vt::Vec3 _pos, std::string_view _content);
   void SetParrySucTip(vt::Vec3 _pos) { SetTips(_pos, c_parrySucTip); }
   void SetHoldParrySucTip(vt::Vec3 _pos) { SetTips(_pos, c_holdParrySucTip); }
   void SetPerfectDashSucTip(vt::Vec3 _pos) { SetTips(_pos, c_perfectDashSucTip); }

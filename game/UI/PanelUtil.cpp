@@ -1,5 +1,7 @@
 #include "game/UI/PanelUtil.h"
 
+#include <cstdio>
+
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +33,30 @@ std::string Format(std::string_view _format, std::string_view _arg) {
 }
 
 std::string Format(std::string_view _format, int _arg) { return Format(_format, std::to_string(_arg)); }
+
+void FormatInto(std::string& out, std::string_view format, int arg) {
+  char digits[16];
+  const int n = std::snprintf(digits, sizeof digits, "%d", arg);
+  const std::string_view a(digits, n > 0 ? static_cast<size_t>(n) : 0);
+  out.clear();
+  for (size_t i = 0; i < format.size();) {
+    if (format.compare(i, 3, "{0}") == 0) {
+      out += a;
+      i += 3;
+    } else {
+      out += format[i++];
+    }
+  }
+}
+
+void SetFormatted(vt::Text* txt, std::string_view format, int arg) {
+  if (!txt) return;
+  static std::string scratch;
+  FormatInto(scratch, format, arg);
+  txt->SetText(scratch);
+}
+
+void SetFormatted(const vt::ObjectRef<vt::Text>& txt, std::string_view format, int arg) { SetFormatted(txt.Get(), format, arg); }
 
 void SetText(const vt::ObjectRef<vt::Text>& _txt, const std::string& _content) {
   if (vt::Text* t = _txt.Get()) t->SetText(_content);

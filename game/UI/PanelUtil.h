@@ -29,6 +29,11 @@ std::string Format(std::string_view _format, int _arg);
 
 // Sets the text when the reference is alive.
 void SetText(const vt::ObjectRef<vt::Text>& _txt, const std::string& _content);
+// Format(_format, _arg) into `_out`, reusing its storage.
+void FormatInto(std::string& _out, std::string_view _format, int _arg);
+// The text `_txt` shows becomes Format(_format, _arg), through a kept buffer: nothing allocated.
+void SetFormatted(const vt::ObjectRef<vt::Text>& _txt, std::string_view _format, int _arg);
+void SetFormatted(vt::Text* _txt, std::string_view _format, int _arg);
 
 // Stops the element's running slides, places it at `_from` on one axis and slides it to `_to`
 // (anchored position, out-cubic, real time, so it also plays while the game is paused).
