@@ -18,6 +18,7 @@
 #include "content/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld2D.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Systems/GameStateMgr.h"
 
@@ -104,6 +105,44 @@ void BM_CrowdFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 
+// The last phase of the waves, the bot fighting and healed every frame so the crowd of the phase's
+// whole table stays alive around it (bolts, eyes, lightning, sparks): the frame's cost and the
+// heap allocations over 10,000 frames after a warm-up; `frames_allocating` counts the frames that
+// allocated at all.
+void BM_HeaviestPhase(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Error);
+  auto game = StartArena("heaviest");
+  if (!game) {
+    state.SkipWithError("the arena did not start");
+    return;
+  }
+  InputCommand heal, kills;
+  heal.verb = "heal";
+  kills.verb = "kills";
+  kills.x = static_cast<float>(EnemyCreateMgr::Instance()->phases->back().kills);
+  game->Apply(kills);
+  // Five minutes of the phase first: the pools grow to the crowd the phase keeps.
+  for (int i = 0; i < 5 * 60 * 60; ++i) {
+    game->Apply(heal);
+    game->RunFrame(kDt);
+  }
+  long long frames = 0, allocs = 0, allocating = 0;
+  for (auto _ : state) {
+    game->Apply(heal);
+    const long long before = bench::AllocCount();
+    game->RunFrame(kDt);
+    const long long a = bench::AllocCount() - before;
+    allocs += a;
+    allocating += a > 0;
+    ++frames;
+  }
+  state.counters["phase"] = EnemyCreateMgr::Instance()->CurPhase();
+  state.counters["enemies"] = static_cast<double>(EnemyCreateMgr::Instance()->ActiveEnemys.size());
+  state.counters["allocs"] = static_cast<double>(allocs);
+  state.counters["frames_allocating"] = static_cast<double>(allocating);
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
 // One whole bot run, from the start to the first death: played time over wall time.
 void BM_BotRunRealTimeFactor(benchmark::State& state) {
   vt::Log::SetLevel(vt::Log::Level::Warning);
@@ -167,6 +206,7 @@ void BM_TwoHourSoak(benchmark::State& state) {
 
 BENCHMARK(BM_TwoHourSoak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaviestPhase)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 BENCHMARK(BM_CrowdFrame)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BotRunRealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
 

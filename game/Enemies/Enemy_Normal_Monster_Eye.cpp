@@ -132,8 +132,9 @@ void Enemy_Normal_Monster_Eye::FixedUpdate() {
 
 // ---- growth and the split ------------------------------------------------------------------------
 
-std::string Enemy_Normal_Monster_Eye::GrowTweenId() const {
-  return std::string(c_growTweenName) + "_" + std::to_string(gameObject().Handle().index);
+const std::string& Enemy_Normal_Monster_Eye::GrowTweenId() const {
+  if (m_growTweenId.empty()) m_growTweenId = std::string(c_growTweenName) + "_" + std::to_string(gameObject().Handle().index);
+  return m_growTweenId;
 }
 
 bool Enemy_Normal_Monster_Eye::AtCruisingHeight(float tolerance) const {
@@ -149,7 +150,7 @@ void Enemy_Normal_Monster_Eye::Grow() {
     return;
   }
   ++m_curGrowCount;
-  const std::string id = GrowTweenId();
+  const std::string& id = GrowTweenId();
   vt::Tweens().KillById(id);
   const float from = std::fabs(transform().localScale().x);
   vt::ObjectRef<Enemy_Normal_Monster_Eye> self(this);

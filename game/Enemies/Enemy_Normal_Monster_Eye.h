@@ -74,7 +74,8 @@ class Enemy_Normal_Monster_Eye : public EnemyCharacterBase {
   int CurGrowCount() const { return m_curGrowCount; }
   float GrowTimer() const { return m_growTimer; }
   // The growth tween's name, unique to this eye.
-  std::string GrowTweenId() const;
+  const std::string& GrowTweenId() const;
+  mutable std::string m_growTweenId;  // built once: asked for at every growth and reset
 
   void SetAttackGoActive(bool value);
   bool AttackGoActive() const;
