@@ -123,8 +123,11 @@ TEST_F(EnemyHumanTest, ShieldDrawsSucceedAtOrBelowTheirPercent) {
       h->ReducePoise(1000);
       ASSERT_EQ(h->CurrentStateId(), E_CharacterState::STUN);
       StateOf<Enemy_Boss_Human_StunState>(h, E_CharacterState::STUN)->SetShieldDraw(c.draw);
+      Frames(30);
+      EXPECT_NEAR(h->StunLeft(), Enemy_Boss_Human_StunState::c_minStunTime - 0.5f, 0.02f);
       const int frames = Until([&] { return h->CurrentStateId() != E_CharacterState::STUN; }, 400);
-      EXPECT_NEAR(frames / 60.0f, Enemy_Boss_Human_StunState::c_minStunTime, 0.05f);
+      EXPECT_NEAR(frames / 60.0f, Enemy_Boss_Human_StunState::c_minStunTime - 0.5f, 0.05f);
+      EXPECT_EQ(h->StunLeft(), 0);
       EXPECT_EQ(h->CurrentStateId(), c.shield ? E_CharacterState::SHIELD : E_CharacterState::RUN);
     } else {
       for (int i = 0; i < 3; ++i) h->Fsm()->ChangeState(E_CharacterState::ATTACK_MELEE);
