@@ -1,8 +1,10 @@
-// The shield-bearing boss through the real binary. A first seeded run with the knight behind its
-// own shield finds where the boss's moments fall (its first swing, the end of a combo that raises
-// its shield); the runs after it replay the same frames up to the moment they test, then act: the
-// knight's blows on the raised shield are blocked, a blow in its parry window is parried and
-// bashed back, a pause stops the bash, and the knight's own parry staggers the boss.
+// The shield-bearing boss through the real binary. First seeded runs find where the boss's moments
+// fall (its first blows, the stun two parries in a row bring, the shield it rises with); the runs
+// after them replay the same frames up to the moment they test, then act: the knight's blows on
+// the raised shield are blocked, a blow in its parry window is parried and bashed back, a pause
+// stops the bash, and the knight's own parry staggers the boss.
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -50,48 +52,68 @@ BossRun Play(const std::filesystem::path& dir, const std::string& script, int fr
   return run;
 }
 
-// Where the boss's moments fall while the knight only guards.
+// Where the boss's moments fall. Guarding only, the knight sees its first swing and blow; its
+// shield raised just before each of the first two blows parries both, which breaks the boss's
+// poise, and for this seed the boss rises from the stun behind its shield.
 struct Timeline {
-  int firstSwing = -1;    // it enters its first swing
-  int firstBlow = -1;     // that swing lands on the knight's guard
-  int shieldUp = -1;      // a finished combo raises its shield
-  int lastBlow = -1;      // the last blow of that combo lands
-  int dx = 0;             // the side the boss stands on, seen from the knight then
+  int firstSwing = -1;   // it enters its first swing
+  int firstBlow = -1;    // that swing lands
+  int secondBlow = -1;   // the next one, after the first was parried
+  int shieldUp = -1;     // it rises from the stun with its shield up
+  int dx = 0;            // the side the boss stands on, seen from the knight, during the stun
+  int walkFrom = -1, walkTo = -1;  // the knight walks up to the kneeling boss
 };
 
 const char* kGuard = "10 press shield\n";
+constexpr float kRunSpeed = 8;     // the knight's, units a second
+constexpr float kStandOff = 2.6f;  // in reach of the knight's first swing, in front of the boss
+
+int FirstAfter(const BossRun& run, const std::string& kind, const std::string& field, const std::string& value, int after) {
+  for (const auto& e : run.events)
+    if (e["kind"] == kind && e[field] == value && e["frame"].get<int>() > after) return e["frame"];
+  return -1;
+}
+
+// The shield raised 8 frames before each blow and lowered 31 frames after it.
+std::string Parries(const std::vector<int>& blows) {
+  std::ostringstream s;
+  for (int b : blows) s << b - 8 << " press shield\n" << b + 31 << " release shield\n";
+  return s.str();
+}
 
 std::optional<Timeline> Find(const std::filesystem::path& dir) {
-  BossRun run = Play(dir, kGuard, 1800);
   Timeline t;
-  std::string previous;
-  for (const auto& e : run.events) {
-    const int frame = e["frame"];
-    if (e["kind"] == "state" && e["who"] == "Human") {
-      if (e["state"] == "ATTACK_MELEE" && t.firstSwing < 0) t.firstSwing = frame;
-      if (e["state"] == "SHIELD" && previous == "ATTACK_MELEE" && t.shieldUp < 0) t.shieldUp = frame;
-      previous = e["state"];
+  BossRun guard = Play(dir / "guard", kGuard, 400);
+  for (const auto& e : guard.events)
+    if (e["kind"] == "state" && e["who"] == "Human" && e["state"] == "ATTACK_MELEE") {
+      t.firstSwing = e["frame"];
+      break;
     }
-    if (e["kind"] == "hit" && e["attacker"] == "Human" && t.shieldUp < 0) {
-      if (t.firstBlow < 0) t.firstBlow = frame;
-      t.lastBlow = frame;
-    }
-  }
-  if (t.firstBlow < 0 || t.shieldUp < 0) return std::nullopt;
-  BossRun at = Play(dir / "side", kGuard, t.shieldUp, {t.shieldUp});
-  t.dx = at.Boss(t.shieldUp)["x"].get<double>() > at.Knight(t.shieldUp)["x"].get<double>() ? 1 : -1;
+  t.firstBlow = FirstAfter(guard, "hit", "attacker", "Human", 0);
+  if (t.firstSwing < 0 || t.firstBlow < 0) return std::nullopt;
+  BossRun one = Play(dir / "one", Parries({t.firstBlow}), t.firstBlow + 300);
+  t.secondBlow = FirstAfter(one, "hit", "attacker", "Human", t.firstBlow);
+  if (t.secondBlow < 0) return std::nullopt;
+  t.walkFrom = t.secondBlow + 40;
+  BossRun two = Play(dir / "two", Parries({t.firstBlow, t.secondBlow}), t.secondBlow + 400, {t.walkFrom});
+  if (FirstAfter(two, "state", "state", "STUN", t.firstBlow) != t.secondBlow) return std::nullopt;
+  t.shieldUp = FirstAfter(two, "state", "state", "SHIELD", t.secondBlow);
+  for (const auto& e : two.events)
+    if (e["kind"] == "state" && e["who"] == "Human" && e["frame"].get<int>() > t.secondBlow && e["state"] != "SHIELD") return std::nullopt;
+    else if (e["kind"] == "state" && e["who"] == "Human" && e["state"] == "SHIELD") break;
+  if (t.shieldUp < 0) return std::nullopt;
+  const double gap = two.Boss(t.walkFrom)["x"].get<double>() - two.Knight(t.walkFrom)["x"].get<double>();
+  t.dx = gap > 0 ? 1 : -1;
+  t.walkTo = t.walkFrom + std::max(0, static_cast<int>((std::fabs(gap) - kStandOff) / kRunSpeed * 60));
+  if (t.walkTo + 10 >= t.shieldUp) return std::nullopt;
   return t;
 }
 
-// The guard, dropped once the combo's last blow has landed, then a dash at the boss so the knight
-// stands in reach as the shield comes up; `then` follows.
+// The two parries, then the knight walks up to the stunned boss and waits in front of it for its
+// shield; `then` follows.
 std::string CloseIn(const Timeline& t, const std::string& then) {
   std::ostringstream s;
-  s << kGuard << t.lastBlow + 2 << " release shield\n"
-    << t.shieldUp - 20 << " stick " << t.dx << "\n"
-    << t.shieldUp - 19 << " press dash\n"
-    << t.shieldUp - 18 << " stick 0\n"
-    << then;
+  s << Parries({t.firstBlow, t.secondBlow}) << t.walkFrom << " stick " << t.dx << "\n" << t.walkTo << " stick 0\n" << then;
   return s.str();
 }
 
@@ -99,7 +121,7 @@ std::string CloseIn(const Timeline& t, const std::string& then) {
 
 TEST_F(HumanBossScenario, RaisedShieldBlocksTheKnightsBlowsThenParriesOneInItsWindowAndBashesBack) {
   auto t = Find(TempDir("find"));
-  ASSERT_TRUE(t.has_value()) << "the boss never raised its shield after a combo";
+  ASSERT_TRUE(t.has_value()) << "the seeded run no longer raises the boss's shield after its stun";
 
   // Blows after the window has closed (0.25 s of "shield_up" and three steps) ring on the shield.
   std::ostringstream late;
@@ -114,8 +136,8 @@ TEST_F(HumanBossScenario, RaisedShieldBlocksTheKnightsBlowsThenParriesOneInItsWi
     EXPECT_FALSE(h["parried"].get<bool>());
   }
   EXPECT_EQ(block.Of("block", "who", "Human").size(), blows.size());
-  EXPECT_TRUE(block.Of("hurt", "target", "Human").empty()) << "a blocked blow costs it nothing";
-  EXPECT_EQ(block.Boss(t->shieldUp + 100)["hp"], block.Boss(t->shieldUp + 100)["maxHp"]);
+  for (const auto& h : block.Of("hurt", "target", "Human")) EXPECT_LT(h["frame"].get<int>(), t->shieldUp) << "a blocked blow costs it nothing";
+  EXPECT_EQ(block.Boss(t->shieldUp + 100)["hp"], block.Boss(t->shieldUp + 5)["hp"]);
   EXPECT_EQ(block.Boss(t->shieldUp + 100)["state"], "SHIELD") << "no flinch";
   EXPECT_EQ(block.Boss(t->shieldUp + 100)["boss"]["shield"], true);
 
@@ -137,7 +159,7 @@ TEST_F(HumanBossScenario, RaisedShieldBlocksTheKnightsBlowsThenParriesOneInItsWi
   EXPECT_GT(after, before + 2) << "thrown back";
   EXPECT_EQ(parry.Boss(bashAt)["clip"], "shield_bash");
   EXPECT_EQ(parry.Boss(bashAt)["actionState"], "ParryBash");
-  EXPECT_EQ(parry.Boss(bashAt)["hp"], parry.Boss(bashAt)["maxHp"]);
+  EXPECT_EQ(parry.Boss(bashAt)["hp"], parry.Boss(t->shieldUp)["hp"]);
 }
 
 // The bash runs on real time, so a pause must hold it: paused for two seconds (more than twice
@@ -182,16 +204,26 @@ TEST_F(HumanBossScenario, TheKnightsParryStaggersTheBoss) {
   EXPECT_EQ(run.Knight(t->firstBlow + 30)["hp"], 100.0);
 }
 
-// The dump's boss object: a stunned boss counts its stun down; a boss without its shield up says so.
+// The dump's boss object: no shield and step 0 as the first swing starts, the stun counting down,
+// the shield raised after it.
 TEST_F(HumanBossScenario, DumpShowsTheBossShieldStunAndComboStep) {
   auto t = Find(TempDir("find"));
   ASSERT_TRUE(t.has_value());
-  BossRun run = Play(TempDir("dump"), kGuard, t->shieldUp + 30, {t->firstSwing + 1, t->shieldUp + 30});
+  const int stunned = t->secondBlow + 30, guarding = t->shieldUp + 30;
+  BossRun run = Play(TempDir("dump"), Parries({t->firstBlow, t->secondBlow}), guarding, {t->firstSwing + 1, stunned, guarding});
   const nlohmann::json& swinging = run.Boss(t->firstSwing + 1)["boss"];
   EXPECT_EQ(swinging["shield"], false);
   EXPECT_EQ(swinging["comboStep"], 0);
   EXPECT_EQ(swinging["stunLeft"], 0.0);
-  const nlohmann::json& guarding = run.Boss(t->shieldUp + 30)["boss"];
-  EXPECT_EQ(guarding["shield"], true);
-  EXPECT_EQ(guarding["comboStep"], 0) << "the combo wrapped after its last step";
+  const nlohmann::json& down = run.Boss(stunned)["boss"];
+  EXPECT_EQ(run.Boss(stunned)["state"], "STUN");
+  double since = -1;  // game seconds since it went down (a parry's bullet time slows them)
+  for (const auto& e : run.Of("state", "who", "Human"))
+    if (e["state"] == "STUN") since = run.dumps.at(stunned)["time"].get<double>() - e["t"].get<double>();
+  ASSERT_GT(since, 0);
+  EXPECT_NEAR(down["stunLeft"].get<double>(), 3 - since, 0.02);
+  EXPECT_EQ(down["shield"], false);
+  const nlohmann::json& up = run.Boss(guarding)["boss"];
+  EXPECT_EQ(up["shield"], true);
+  EXPECT_EQ(up["stunLeft"], 0.0);
 }
