@@ -16,6 +16,11 @@ const std::set<E_CharacterState>& Enemy_Boss_Human::CharacterDontEnterHurtStateH
   return s;
 }
 
+void Enemy_Boss_Human::InitComponent() {
+  EnemyCharacterBase::InitComponent();
+  m_bodyCentreY = GetHitCenterPos().y - Position().y;
+}
+
 void Enemy_Boss_Human::InitState() {
   auto* f = m_fsm.get();
   f->AddState(E_CharacterState::IDLE, std::make_shared<Enemy_Boss_Human_IdleState>(f, this));

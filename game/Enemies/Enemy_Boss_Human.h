@@ -12,7 +12,13 @@ class Enemy_Boss_Human : public EnemyCharacterBase {
   E_Gruop Group() const override { return E_Gruop::HumanEnemy; }
   const std::set<E_Gruop>& EnemyGroup() const override;
   const std::set<E_CharacterState>& CharacterDontEnterHurtStateHs() const override;
-  vt::Vec2 ParryAndShiledSucPosOffset() const override { return {1.2f, -0.55f}; }
+  // Where its block and parry flares appear: ahead of it and a little below the middle of its body
+  // (our origin is at the feet, so the height is counted from the hurt box's centre).
+  static constexpr vt::Vec2 c_parryAndShieldSucPosOffset{1.2f, -0.55f};
+  vt::Vec2 ParryAndShiledSucPosOffset() const override {
+    return {c_parryAndShieldSucPosOffset.x, m_bodyCentreY + c_parryAndShieldSucPosOffset.y};
+  }
+  void InitComponent() override;
   void InitState() override;
   void ResetCharacter() override;
   // A blow never sends it to HURT; a blocked one shakes the camera and rings on the shield (no
@@ -28,4 +34,7 @@ class Enemy_Boss_Human : public EnemyCharacterBase {
   bool ShieldRaised() const;
   float StunLeft() const;
   int ComboStep() const;
+
+ private:
+  float m_bodyCentreY = 0;  // the hurt box's centre above the origin
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the shield boss's shots of docs/screenshots in the training ground (seed 2, the boss
 # placed at 2 beside the knight): the glint of its first wind-up, the overhead chop of its combo,
-# and the stun two parried blows in a row bring it to.
+# the stun two parried blows in a row bring it to, and its parry of the knight's swing and the bash.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -19,3 +19,7 @@ run --frames 180 --input "$data/guard.txt" --screenshot 84:"$out/boss-human-tele
 # the second breaks its poise and it kneels for 3 s.
 printf '91 press shield\n130 release shield\n187 press shield\n' > "$data/parry.txt"
 run --frames 250 --input "$data/parry.txt" --screenshot 240:"$out/boss-human-stunned.png"
+# Kneeling, it rises behind its shield at frame 392; the knight, walked up during the stun, swings
+# into the raising shield and is parried at 403: the flare, then the bash's slam half a second on.
+printf '91 press shield\n130 release shield\n187 press shield\n226 release shield\n235 stick 1\n263 stick 0\n391 press attack\n' > "$data/bash.txt"
+run --frames 440 --input "$data/bash.txt" --screenshot 405:"$out/boss-human-parry.png" --screenshot 436:"$out/boss-human-bash.png"

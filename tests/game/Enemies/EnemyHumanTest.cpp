@@ -193,6 +193,12 @@ TEST_F(EnemyHumanTest, ItsParryBashesOnRealTimeUntouchableAndThenGuardsAgain) {
   EXPECT_TRUE(h->ParrySucFlg);
   EXPECT_EQ(Anim(h)->updateMode(), vt::AnimatorUpdateMode::UnscaledTime);
   EXPECT_EQ(Events("parry", "who", "Human").size(), 1u);
+  // Its flare shows on the shield, ahead of it and inside the height of its body, not in the ground.
+  const vt::Vec2 flare = h->GetParryAndShieldSucShieldPos();
+  const vt::Rect body = h->GetDamageRect();
+  EXPECT_NEAR(flare.x, h->Position().x - 1.2f, 1e-3);
+  EXPECT_GT(flare.y, body.y + 0.25f * body.height);
+  EXPECT_LT(flare.y, body.y + 0.75f * body.height);
   const float hp = h->CurHP();
   bool dead = false;
   EXPECT_FALSE(h->Hurt(dead, 30, false));
