@@ -20,6 +20,6 @@ run --frames 180 --input "$data/guard.txt" --screenshot 84:"$out/boss-human-tele
 printf '91 press shield\n130 release shield\n187 press shield\n' > "$data/parry.txt"
 run --frames 250 --input "$data/parry.txt" --screenshot 240:"$out/boss-human-stunned.png"
 # Kneeling, it rises behind its shield at frame 392; the knight, walked up during the stun, swings
-# into the raising shield and is parried at 403: the flare, then the bash's slam half a second on.
+# into the raising shield and is parried at 403: the flare, then the bash's slam 0.65 s on.
 printf '91 press shield\n130 release shield\n187 press shield\n226 release shield\n235 stick 1\n263 stick 0\n391 press attack\n' > "$data/bash.txt"
-run --frames 440 --input "$data/bash.txt" --screenshot 405:"$out/boss-human-parry.png" --screenshot 436:"$out/boss-human-bash.png"
+run --frames 450 --input "$data/bash.txt" --screenshot 405:"$out/boss-human-parry.png" --screenshot 443:"$out/boss-human-bash.png"

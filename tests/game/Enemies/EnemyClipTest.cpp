@@ -21,7 +21,7 @@
 
 namespace {
 constexpr float kMinWindUp = 0.35f;
-constexpr float kBossWindUp = 0.5f;
+constexpr float kBossWindUp = 0.6f;
 
 void UseAssets() {
   vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
@@ -46,7 +46,7 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
                {E_EnemyType::Magican, 2, 1, {"idle", "walk", "run", "attack_range", "stun", "hurt", "dead"}},
                {E_EnemyType::LightningMage, 3, 3, {"idle", "run", "attack_melee_derivative_0", "stun", "hurt", "dead"}},
                {E_EnemyType::Eye, 0, 1, {"idle", "run", "attack_ready", "dash", "hurt", "stun", "dead"}},
-               // A boss's heavy blows give half a second at least.
+               // A boss's heavy blows give 0.6 s at least, beyond a common swing.
                {E_EnemyType::Human, 3, 3, {"idle", "run", "stun", "hurt", "dead", "shield_up", "shield_idle", "shield_bash"}, kBossWindUp}};
   for (const auto& k : kinds) {
     const std::string kind = KindOf(k.type)->data;

@@ -217,7 +217,7 @@ TEST_F(EnemyHumanTest, TheBashPlaysThroughBulletTimeButStopsWhileThePauseLasts) 
     const char* name;
     float timeScale;
     bool paused;
-    bool finishedInOneSecond;
+    bool finishedInOneAndAQuarterSeconds;  // real seconds; the bash lasts 0.95
   } cases[] = {
       {"full speed", 1, false, true},
       {"bullet time at a tenth", 0.1f, false, true},
@@ -233,8 +233,8 @@ TEST_F(EnemyHumanTest, TheBashPlaysThroughBulletTimeButStopsWhileThePauseLasts) 
     if (c.paused) GameManager::Instance()->PauseGame();
     else vt::Time::SetTimeScale(c.timeScale);
     const float clipAt = ClipTime(h);
-    Frames(60);
-    if (c.finishedInOneSecond) {
+    Frames(75);
+    if (c.finishedInOneAndAQuarterSeconds) {
       EXPECT_EQ(ClipName(h), "shield_idle");
       EXPECT_FALSE(h->ParrySucFlg);
     } else {
