@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
+#include "game/Enemies/Enemy_Boss_Human.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
@@ -533,6 +534,12 @@ nlohmann::json GameRuntime::DumpState() const {
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
+    if (auto* e = dynamic_cast<EnemyCharacterBase*>(c); e && IsBoss(e->EnemyType())) {
+      json boss = {{"shield", false}, {"stunLeft", 0.0}, {"comboStep", 0}};
+      if (auto* human = dynamic_cast<Enemy_Boss_Human*>(e))
+        boss = {{"shield", human->ShieldRaised()}, {"stunLeft", human->StunLeft()}, {"comboStep", human->ComboStep()}};
+      o["boss"] = boss;
+    }
     if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(c)) {
       o["growCount"] = eye->CurGrowCount();
       static constexpr const char* kSides[] = {"Player", "MonsterEnemy", "HumanEnemy", "Third"};

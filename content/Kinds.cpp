@@ -1,12 +1,15 @@
 #include "content/Kinds.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/EnemyPrefabs.h"
 #include "content/MagePrefabs.h"
 #include "content/Prefabs.h"
 #include "engine/core/Log.h"
 #include "game/Character/CharacterKind.h"
+#include "game/Enemies/Enemy_Boss_Human.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
@@ -33,8 +36,8 @@ CharacterKind Enemy(E_EnemyType type, CharacterKind::PoolSize pool, float tableS
 }
 
 CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power, float cooldown,
-                   int countWeight) {
-  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power);
+                   int countWeight, std::vector<std::string> moreSounds = {}) {
+  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power, std::move(moreSounds));
   k.boss = true;
   k.bossCooldown = cooldown;
   k.countWeight = countWeight;
@@ -85,7 +88,8 @@ void RegisterGameKinds() {
                                       {.attacks = 1, .shakes = FeedbackSlots::Of({E_FeedbackSlot::WallBounce, E_FeedbackSlot::Dive}), .shadows = 1, .effects = 2}),
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
-      Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),
+      Built<Enemy_Boss_Human>(Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2, {"enemy_boss_human_shield"}), "human",
+                              {.attacks = 3, .shields = 1, .shadows = 1, .effects = 3}),
       Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3),
   };
   for (const CharacterKind& k : kinds) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,14 @@
 #include "engine/core/Assets.h"
 #include "game/Character/CharacterDataLoader.h"
 #include "game/Enemies/EnemyChargerBase.h"
+#include "game/Enemies/Enemy_Boss_Human_States.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
 
 namespace {
 constexpr float kMinWindUp = 0.35f;
+constexpr float kBossWindUp = 0.6f;
 
 void UseAssets() {
   vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
@@ -41,7 +45,9 @@ TEST(EnemyClipTest, EverySwingWindsUpAtLeastThirtyFiveHundredthsOfASecond) {
                {E_EnemyType::Hat, 2, 2, {"idle", "run", "dead"}},
                {E_EnemyType::Magican, 2, 1, {"idle", "walk", "run", "attack_range", "stun", "hurt", "dead"}},
                {E_EnemyType::LightningMage, 3, 3, {"idle", "run", "attack_melee_derivative_0", "stun", "hurt", "dead"}},
-               {E_EnemyType::Eye, 0, 1, {"idle", "run", "attack_ready", "dash", "hurt", "stun", "dead"}}};
+               {E_EnemyType::Eye, 0, 1, {"idle", "run", "attack_ready", "dash", "hurt", "stun", "dead"}},
+               // A boss's heavy blows give 0.6 s at least, beyond a common swing.
+               {E_EnemyType::Human, 3, 3, {"idle", "run", "stun", "hurt", "dead", "shield_up", "shield_idle", "shield_bash"}, kBossWindUp}};
   for (const auto& k : kinds) {
     const std::string kind = KindOf(k.type)->data;
     SCOPED_TRACE(kind);
@@ -156,4 +162,42 @@ TEST(EnemyClipTest, TheEyesDashesAndBlastWindUpLongEnoughToRead) {
   EXPECT_GE(start, kMinWindUp);
   EXPECT_GT(end, start);
   EXPECT_LT(end, dead->length()) << "the blast ends before the death finishes";
+}
+
+// The shield boss's shield clips: the raised shield opens and closes its parry window and settles
+// into its guard, and the bash that answers a parry coils at least as long as a heavy blow before
+// it slams, then ends the bash.
+TEST(EnemyClipTest, TheShieldBossRaisesItsShieldThroughItsParryWindowAndWindsUpItsBash) {
+  UseAssets();
+  ClipLibrary::Clear();
+  using S = Enemy_Boss_Human_ShieldState;
+  std::string error;
+  auto controller = ClipLibrary::Controller(KindOf(E_EnemyType::Human)->data, error);
+  ASSERT_NE(controller, nullptr) << error;
+  auto at = [](const vt::AnimationClip& clip, const char* arg) {
+    for (const auto& e : clip.events())
+      if (e.stringParameter == arg) return e.time;
+    return -1.0f;
+  };
+  const auto& up = controller->FindState("shield_up");
+  ASSERT_NE(up, nullptr);
+  EXPECT_FALSE(up->loop());
+  const float open = at(*up, S::c_shieldParryStart), close = at(*up, S::c_shieldParryEnd), over = at(*up, S::c_shieldUpOver);
+  EXPECT_GE(open, 0);
+  EXPECT_GT(close, open);
+  EXPECT_NEAR(close - open, 0.2f, 0.02f) << "as wide a window as the knight's own";
+  EXPECT_GE(over, close);
+  ASSERT_NE(controller->FindState("shield_idle"), nullptr);
+  EXPECT_TRUE(controller->FindState("shield_idle")->loop()) << "held for as long as the shield lasts";
+  const auto& bash = controller->FindState("shield_bash");
+  ASSERT_NE(bash, nullptr);
+  EXPECT_FALSE(bash->loop());
+  EXPECT_NEAR(at(*bash, S::c_shieldParryAttackOver), bash->length(), 1e-3) << "the bash ends at the clip's end";
+  // The slam itself is the art's strike mark.
+  std::ifstream f(std::string(VANTOREL_BINARY_DIR) + "/assets/atlas/human.json");
+  const auto atlas = nlohmann::json::parse(f, nullptr, false);
+  ASSERT_FALSE(atlas.is_discarded());
+  const float strike = atlas["animations"]["human/shield_bash"]["marks"]["strike"].get<float>();
+  EXPECT_GE(strike, kBossWindUp);
+  EXPECT_LT(strike, bash->length());
 }

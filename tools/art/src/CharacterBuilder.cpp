@@ -37,6 +37,8 @@ CharacterBuilder::CharacterBuilder(const std::string& dir, const Palette& pal) :
             originX_ = c.at(2).get<double>();
             originY_ = c.at(3).get<double>();
         }
+        scale_ = anims.value("scale", 1.0);
+        if (!(scale_ > 0)) throw std::runtime_error("'scale' must be greater than 0");
         const double fps = anims.value("fps", 20.0);
         const auto library = anims.value("poses", nlohmann::json::object());
         for (auto it = anims.at("anims").begin(); it != anims.at("anims").end(); ++it)
@@ -200,6 +202,7 @@ Image CharacterBuilder::renderFrame(const Clip& c, double t, const std::vector<s
     cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, canvasW_, canvasH_);
     cairo_t* cr = cairo_create(surf);
     cairo_translate(cr, originX_, originY_);
+    cairo_scale(cr, scale_, scale_);
     const Pose pose = c.sample(t);
     const auto world = rig_.solve(pose);
 

@@ -34,6 +34,7 @@ private:
     Rig rig_;
     int canvasW_ = 640, canvasH_ = 480;
     double originX_ = 320, originY_ = 380;
+    double scale_ = 1;  // the whole figure drawn this much larger about its origin (a boss's bulk)
     std::vector<std::unique_ptr<Clip>> clips_;
 };
 

@@ -212,6 +212,42 @@ TEST_F(CreatureDir, FadedAndSwappedPartsRenderAsAuthored) {
     cairo_surface_destroy(page);
 }
 
+// "scale" draws the whole figure larger about its origin: a disc at (10, -10) of radius 4 lands at
+// (20, -20) with radius 8, and the pivot stays on the origin.
+TEST_F(CreatureDir, ScaleDrawsTheFigureLargerAboutItsOrigin) {
+    write("rig.json", R"({
+      "bones": [{"name": "root", "kind": "root", "rest": [0, 0, 0]}],
+      "parts": [{"bone": "root", "z": 0, "shapes": [{"circle": [10, -10, 4], "fill": "#ffffff"},
+                                                   {"circle": [0, 0, 1], "fill": "#ffffff"}]}]})");
+    write("anims.json", R"({"atlas": "big", "rig": "rig.json", "canvas": [100, 100, 50, 80], "scale": 2, "fps": 10,
+      "anims": {"idle": {"len": 0.1, "keys": [{"t": 0}]}}})");
+    Palette pal;
+    CharacterBuilder cb(dir.string(), pal);
+    Atlas atlas(cb.atlasName());
+    cb.build(atlas);
+    atlas.write(dir.string());
+    auto j = readJsonFile((dir / "big.json").string());
+    cairo_surface_t* page = cairo_image_surface_create_from_png((dir / "big_0.png").string().c_str());
+    ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+    const unsigned char* px = cairo_image_surface_get_data(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    const auto& f = j["frames"]["big/idle/0"];
+    auto alpha = [&](double cx, double cy) {
+        const int x = f["x"].get<int>() + static_cast<int>(std::lround(f["px"].get<double>() + cx));
+        const int y = f["y"].get<int>() + static_cast<int>(std::lround(f["py"].get<double>() + cy));
+        uint32_t v;
+        std::memcpy(&v, px + y * stride + x * 4, 4);
+        return v >> 24;
+    };
+    EXPECT_EQ(alpha(20, -20), 255u);
+    EXPECT_EQ(alpha(26, -20), 255u);  // inside the doubled radius
+    EXPECT_EQ(alpha(20, -29), 0u);    // outside it
+    EXPECT_EQ(alpha(0, 0), 255u);     // the origin's dot stays on the pivot
+    cairo_surface_destroy(page);
+    write("anims.json", R"({"atlas": "bad", "rig": "rig.json", "scale": 0, "anims": {"idle": {"len": 0.1, "keys": [{"t": 0}]}}})");
+    EXPECT_THROW(CharacterBuilder(dir.string(), pal), std::runtime_error);
+}
+
 namespace {
 
 // Writes an atlas named `name` holding the given clips, each a few frames of a dot; clips
