@@ -65,6 +65,30 @@ TEST(EnemyEyeRules, TheTelegraphDrawAndTheScreenEdgeBounces) {
   }
 }
 
+TEST(EnemyEyeRules, OffABounceTheHuntingEyeHeadsForTheNearestPreyItCanReach) {
+  const vt::Vec2 up{0, 1}, left{-1, 0};
+  const vt::Vec2 reflected = vt::Vec2{1, 1}.Normalized();
+  struct Case {
+    const char* name;
+    vt::Vec2 pos, n;
+    std::vector<vt::Vec2> prey;
+    vt::Vec2 out;
+  } cases[] = {
+      {"no prey: the reflection", {0, -5}, up, {}, reflected},
+      {"the one prey", {0, -5}, up, {{-3, -1}}, vt::Vec2{-3, 4}.Normalized()},
+      {"the nearer of two", {0, -5}, up, {{8, -2}, {-3, -1}}, vt::Vec2{-3, 4}.Normalized()},
+      {"not through the floor it bounced off", {0, -5}, up, {{-1, -6}, {6, -2}}, vt::Vec2{6, 3}.Normalized()},
+      {"not beyond the edge it bounced off", {9.5f, 0}, left, {{12, 0}}, reflected},
+      {"one standing where it is is no direction", {0, -5}, up, {{0, -5}}, reflected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vt::Vec2 d = Dash::AimAtPrey(c.pos, reflected, c.n, c.prey);
+    EXPECT_NEAR(d.x, c.out.x, 1e-5f);
+    EXPECT_NEAR(d.y, c.out.y, 1e-5f);
+  }
+}
+
 TEST_F(EnemyEyeTest, ASpawnedEyeSettlesAtItsHeightBeforeItTelegraphsAndShowsWhichPatternComes) {
   Eye* eye = SpawnEye(knight->Position().x + 4);
   ASSERT_NE(eye, nullptr);
@@ -155,11 +179,10 @@ TEST_F(EnemyEyeTest, AParriedEyeHuntsForTheKnightKillsASkeletonAndExplodesForOne
   EXPECT_NEAR(gold.r, 251 / 255.0f, 1e-4f);
   EXPECT_NEAR(gold.g, 210 / 255.0f, 1e-4f);
   EXPECT_NEAR(gold.b, 106 / 255.0f, 1e-4f);
-  // A skeleton comes up behind the knight, worn down enough that one pass of the eye ends it.
+  // A skeleton at full health comes up behind the knight: the eye takes several passes at it.
   auto* skeleton = Build<Enemy_Normal_Monster_Skeleton>(E_EnemyType::Skeleton, knight->Position().x - 4, 1);
   ASSERT_NE(skeleton, nullptr);
   Frames(1);
-  skeleton->AddMaxHp(8 - skeleton->RunTimeBasicData.maxHp);
   const int kills = GameManager::Instance()->CurKills();
   const int score = GameManager::Instance()->CurScore();
   const size_t hitsBefore = Events("hit", "attacker", eye->gameObject().name()).size();
