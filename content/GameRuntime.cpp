@@ -556,6 +556,7 @@ nlohmann::json GameRuntime::DumpState() const {
         hud[img->gameObject().name()] = {r.xMin(), r.yMin(), r.xMax(), r.yMax()};
       }
   j["hudControls"] = hud;
+  j["hudTop"] = StateDump::HudTop(*m_scene);
   if (GameManager* gm = GameManager::Instance()) {
     j["score"] = gm->CurScore();
     j["kills"] = gm->CurKills();

@@ -1,5 +1,8 @@
 #include "content/StateDump.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
@@ -12,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -122,6 +126,45 @@ json Tips(const vt::Scene& scene) {
                         {"counter", t->gameObject().name()}});
       }
   return tips;
+}
+
+namespace {
+// The top band's elements with their rects; a counter's +N counts from the lowest point of its rise.
+std::vector<std::pair<std::string, vt::Rect>> TopElements(const vt::Scene& scene) {
+  std::vector<std::pair<std::string, vt::Rect>> out;
+  GamePanel* gp = scene.FindObjectOfType<GamePanel>(true);
+  if (!gp) return out;
+  auto add = [&](const vt::GameObject* go, float drop) {
+    const auto* rt = go ? go->GetComponent<vt::RectTransform>() : nullptr;
+    if (!rt) return;
+    vt::Rect r = rt->worldRect();
+    r.y -= drop;
+    r.height += drop;
+    out.emplace_back(go->name(), r);
+  };
+  if (vt::GameObject* bars = gp->rectTrans_Left.Get() ? gp->rectTrans_Left->gameObject().FindChild("Bars") : nullptr)
+    add(bars, 0);
+  for (const vt::ObjectRef<vt::Text>* t : {&gp->txt_score, &gp->txt_kill, &gp->txt_curPhase})
+    if (t->Get()) add(&(*t)->gameObject(), 0);
+  // Where a tip rests is its anchor's top; it rises from this far below it.
+  for (const vt::ObjectRef<vt::Text>* t : {&gp->txt_tipScore, &gp->txt_tipKill, &gp->txt_tipPhase})
+    if (t->Get()) add(&(*t)->gameObject(), -GamePanel::c_tipStartY);
+  if (gp->btn_menu.Get()) add(&gp->btn_menu->gameObject(), 0);
+  return out;
+}
+}  // namespace
+
+json HudTop(const vt::Scene& scene) {
+  json j = json::object();
+  for (const auto& [name, r] : TopElements(scene)) j[name] = {r.xMin(), r.yMin(), r.xMax(), r.yMax()};
+  j["bottom"] = HudTopBandBottom(scene);
+  return j;
+}
+
+float HudTopBandBottom(const vt::Scene& scene) {
+  float bottom = 1080;
+  for (const auto& [name, r] : TopElements(scene)) bottom = std::min(bottom, r.yMin());
+  return bottom;
 }
 
 json AfterImages(const vt::Scene& scene) {

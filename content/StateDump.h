@@ -19,6 +19,11 @@ nlohmann::json Mixer();
 // The HUD's health and power bars and the tips floating over the fight.
 nlohmann::json HudBars(const vt::Scene& scene);
 nlohmann::json Tips(const vt::Scene& scene);
+// The HUD's top band: each element's rect in canvas units [left, bottom, right, top] (a counter's
+// +N at the lowest point of its rise), and `bottom`, the lowest of them.
+nlohmann::json HudTop(const vt::Scene& scene);
+// The lowest canvas y the HUD's top band covers; 1080 (none) without a HUD.
+float HudTopBandBottom(const vt::Scene& scene);
 // After-images still fading.
 nlohmann::json AfterImages(const vt::Scene& scene);
 // What the knight reads from its controls this frame, and the script's stick.

@@ -245,7 +245,9 @@ void Enemy_Normal_Monster_Eye_VerticalDashState::StartPhaseOne() {
   if (!p) return;  // nothing to dive at: the eye hangs where it is
   FaceRight(m_moveComponent);
   const vt::Vec2 pos = m_moveComponent->Pos();
-  m_phaseOnePos = {(pos.x + p->position().x) * 0.5f, ScreenPosUtil::GetScreenWorldMaxPos().y};
+  // The top of the dive is the top of the fight: the eye turns under the HUD's band, whole.
+  const float top = ScreenPosUtil::GetFightWorldMaxPos().y - Eye::c_drawnRadius * std::fabs(m_moveComponent->LocalScale().x);
+  m_phaseOnePos = {(pos.x + p->position().x) * 0.5f, top};
   const vt::Vec2 d = m_phaseOnePos - pos;
   m_phaseOneDir = d.Normalized();
   m_phaseOneStartPos = pos;
@@ -405,7 +407,8 @@ void Enemy_Normal_Monster_Eye_RandomDashState::LogicUpdate() {
       Shake(m_Owner, E_FeedbackSlot::Dive);
     } else {
       bool bounced = false;
-      const vt::Vec3 min = ScreenPosUtil::GetScreenWorldMinPos(), max = ScreenPosUtil::GetScreenWorldMaxPos();
+      // Its top edge is the fight's, under the HUD's band.
+      const vt::Vec3 min = ScreenPosUtil::GetScreenWorldMinPos(), max = ScreenPosUtil::GetFightWorldMaxPos();
       const vt::Vec2 in = d;
       d = EdgeBounce(m_moveComponent->Pos(), d, {min.x, min.y}, {max.x, max.y}, bounced);
       if (bounced) {
