@@ -192,3 +192,51 @@ TEST_F(TimelineScenario, AKnightFelledAtLowHealthTurnsTheScreenRedAndEmptiesItsB
   EXPECT_EQ(after["hudBars"]["hp"], 0.0);
   EXPECT_TRUE(after["knight"]["dead"].get<bool>());
 }
+
+// A parry's moment as the dump and the events show it: the first run finds when the skeleton's
+// swing lands, the second raises the shield just before. Right after it the shield's ring spreads,
+// the knight's echo fades, the camera shakes off its follow point, the skeleton is knocked back,
+// the knight is in its bash, and the pad rumbles; every bullet time that began has ended, the
+// parry's by itself.
+TEST_F(TimelineScenario, AParrysMomentShowsInTheDumpAndTheEvents) {
+  Result r = Run("parry", "", "--scene training --spawn Skeleton:4 --frames 120");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  int lands = -1;
+  for (const json& e : Of("hit"))
+    if (e["attacker"] == "Skeleton" && lands < 0) lands = e["frame"];
+  ASSERT_GT(lands, 12);
+  r = Run("parry", std::to_string(lands - 8) + " press shield\n", "--scene training --spawn Skeleton:4 --frames 240",
+          {lands + 1});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(Of("parry").size(), 1u) << "the raise at " << lands - 8 << " missed the parry window";
+  const int parried = Of("parry")[0]["frame"];
+  const json at = ReadJson(Dump(lands + 1));
+  ASSERT_TRUE(at.is_object());
+  EXPECT_TRUE(at["postEffects"]["shockWave"]["active"].get<bool>());
+  EXPECT_FALSE(at["afterImages"].empty());
+  const json shake = at["camera"]["shake"]["offset"];
+  EXPECT_GT(std::abs(shake[0].get<double>()) + std::abs(shake[1].get<double>()), 0.0);
+  EXPECT_EQ(at["camera"]["follow"]["target"], "CameraTarget");
+  EXPECT_TRUE(at["knight"]["parried"].get<bool>());
+  EXPECT_EQ(at["knight"]["layer"], "Player");
+  EXPECT_GT(at["knight"]["mass"].get<double>(), 0.0);
+  const json* skeleton = Find(at, "Skeleton");
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_TRUE((*skeleton)["knockBack"].get<bool>());
+  EXPECT_EQ((*skeleton)["layer"], "Enemy");
+  bool rumbled = false;
+  for (const json& e : Of("haptic")) rumbled = rumbled || (e["preset"] == "RigidImpact" && e["frame"] == parried);
+  EXPECT_TRUE(rumbled);
+  // Each bullet time accepted ends once: by itself, or cut by the next.
+  int accepted = 0;
+  for (const json& e : Of("bulletTime")) accepted += e["accepted"].get<bool>();
+  const auto ends = Of("bulletTimeEnd");
+  EXPECT_EQ(static_cast<int>(ends.size()), accepted);
+  bool parryEnded = false;
+  for (const json& e : ends) parryEnded = parryEnded || (e["order"] == 3 && e["cut"] == false && e["timeScale"] == 1.0);
+  EXPECT_TRUE(parryEnded);
+  // The animation events the shield raise is timed by.
+  bool window = false;
+  for (const json& e : Of("animEvent")) window = window || (e["who"] == "Knight_Girls" && e["arg"] == "ShieldParryStart");
+  EXPECT_TRUE(window);
+}
