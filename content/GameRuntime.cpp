@@ -201,7 +201,7 @@ void GameRuntime::Apply(const InputCommand& c) {
     // Through the run's own setter: the waves move on to the phase it reaches, as if earned.
     if (GameManager* gm = GameManager::Instance()) gm->SetCurKills(static_cast<int>(c.x));
   } else if (c.verb == "set") {
-    SetKnightHp(c.x);
+    if (!SetKnightHp(c.x)) vt::Log::Warningf("input line {}: set knight.hp: no standing knight to set", c.line);
   } else if (c.verb == "heal") {
     // Long set-ups (an eye left to grow and split) keep the knight standing without changing the fight.
     if (vt::GameObject* k = m_scene->FindWithTag("Player"))
@@ -213,11 +213,12 @@ void GameRuntime::Apply(const InputCommand& c) {
   }
 }
 
-void GameRuntime::SetKnightHp(float hp) {
+bool GameRuntime::SetKnightHp(float hp) {
   vt::GameObject* k = m_scene->FindWithTag("Player");
   auto* knight = k ? k->GetComponent<CharacterBase>() : nullptr;
-  if (!knight || knight->IsDead()) return;  // a fallen knight rises by a revive, not a script
-  knight->AddCurHp(hp - knight->CurHP());   // clamped to its maximum
+  if (!knight || knight->IsDead()) return false;  // a fallen knight rises by a revive, not a script
+  knight->AddCurHp(hp - knight->CurHP());         // clamped to its maximum
+  return true;
 }
 
 vt::GameObject* GameRuntime::Place(const CharacterKind& k, float x, std::string& error) {

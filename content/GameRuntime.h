@@ -107,7 +107,7 @@ class GameRuntime {
   // fresh one in the training scene. Null with `error` when it cannot be built.
   vt::GameObject* Place(const CharacterKind& kind, float x, std::string& error);
   void ScriptSpawn(const InputCommand& c);
-  void SetKnightHp(float hp);
+  bool SetKnightHp(float hp);  // false without a standing knight
   // The harness's own events: haptics as they play.
   void HookEvents();
   vt::Subscription m_hapticsSub;
