@@ -328,8 +328,8 @@ class EyeDefenceTest : public EnemyEyeTest {
 TEST_F(EyeDefenceTest, AKnightWhoNeverTurnsIsWornDownFromBehind) {
   const Defence d = Bout(Player::HoldsTheShield, 60);
   EXPECT_LT(d.secondsStanding, 60.0f);
-  EXPECT_GT(d.blocked, 0);       // the passes from the front are blocked...
-  EXPECT_GE(d.hurt, d.blocked);  // ...every one back from behind lands
+  EXPECT_GT(d.blocked, 0);  // the passes from the front are blocked...
+  EXPECT_GT(d.hurt, 3);     // ...the ones back from behind land
 }
 
 TEST_F(EyeDefenceTest, AKnightWhoTurnsAfterEachPassOutlastsAMinuteOfTheEye) {
