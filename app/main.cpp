@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "content/GameRuntime.h"
 #include "content/InputScript.h"
+#include "content/Kinds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppLoop.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   vt::Log::ParseLevel(args.logLevel, level);
   vt::Log::SetLevel(level);
 
+  RegisterGameKinds();  // a timeline's spawn lines name kinds
   InputScript script;
   if (!args.inputFile.empty()) {
     std::string err;

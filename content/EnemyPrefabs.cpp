@@ -1,5 +1,7 @@
 #include "content/EnemyPrefabs.h"
 
+#include <algorithm>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -75,6 +77,10 @@ void Body(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
 // bar is 16 px tall): both stay readable while an enemy is dazed.
 constexpr float kHealthBarAboveHead = 0.35f;
 constexpr float kStunStarsAboveHealthBar = (8 + 23 + 4) / Prefabs::kPixelsPerUnit;
+// The highest a bar sits above the feet: at the battle zoom (half height 6) the HUD's top band
+// (the kill counter and its +N) reaches down to 3.76 above the feet, and a tall enemy standing
+// under the counter must keep its bar readable. The magican's hat would put its bar at 4.35.
+constexpr float kHighestHealthBar = 3.6f;
 void HealthBar(vt::Scene& scene, vt::GameObject* enemy, float y) {
   constexpr float kPx = 1.0f / Prefabs::kPixelsPerUnit;
   constexpr float kBackWidth = 104 * kPx, kInset = 4 * kPx;
@@ -157,12 +163,13 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
-  stun->transform().SetLocalPosition({0, s->stunMarkY + kHealthBarAboveHead + kStunStarsAboveHealthBar, 0});
+  const float barY = std::min(s->stunMarkY + kHealthBarAboveHead, kHighestHealthBar);
+  stun->transform().SetLocalPosition({0, barY + kStunStarsAboveHealthBar, 0});
   auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
   stun->AddComponent<StunEffect>();
-  HealthBar(scene, go, s->stunMarkY + kHealthBarAboveHead);
+  HealthBar(scene, go, barY);
   return go;
 }
 

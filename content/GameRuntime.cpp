@@ -11,8 +11,10 @@
 #include "content/GameScene.h"
 #include "content/Prefabs.h"
 #include "content/InputScript.h"
+#include "content/StateDump.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/AppLoop.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/StandardSystems.h"
 #include "engine/platform/Window.h"
@@ -154,6 +156,7 @@ bool GameRuntime::Start(std::string& error) {
   m_loop = std::make_unique<vt::FrameLoop>(*m_scene);
   vt::InstallStandardSystems(*m_loop, m_tweens.get());
   m_loop->Hooks().events = [this] { WriteControls(); };
+  HookEvents();
 
   if (m_options.loadArt) {  // before the scene: templates look their sprites up when built
     std::vector<std::string> errors;
@@ -180,39 +183,91 @@ bool GameRuntime::Start(std::string& error) {
     UIManager::Instance()->ShowPanel<GamePanel>();
     auto spawns = m_options.spawns;
     if (spawns.empty()) spawns.emplace_back("Scarecrow", 4.0f);
-    for (const auto& [kind, x] : spawns) {
-      const CharacterKind* k = CharacterKinds::Find(kind);
-      vt::GameObject* e = k->build(*m_scene, *k, error);
-      if (!e) return false;
-      e->transform().SetPosition({x, e->transform().position().y, 0});
-      // A placed eye's children join the living enemies and go back to the eye pool like the waves' own.
-      if (auto* eye = e->GetComponent<Enemy_Normal_Monster_Eye>())
-        eye->NormalBornAction = [](Enemy_Normal_Monster_Eye* child) { EnemyCreateMgr::Instance()->NormalEyeBorn(child); };
-      if (x > 0) e->transform().SetLocalScale({-1, 1, 1});  // face the middle of the arena
-    }
+    for (const auto& [kind, x] : spawns)
+      if (!Place(*CharacterKinds::Find(kind), x, error)) return false;
   }
   return true;
 }
 
 void GameRuntime::Apply(const InputCommand& c) {
   if (c.verb == "stick") {
-    m_scriptStick = static_cast<int>(c.x);
+    m_scriptStick = c.x;
   } else if (c.verb == "press") {
     if (c.args[0] == "attack") m_attackPulse = true;
     else if (c.args[0] == "dash") m_dashPulse = true;
     else m_scriptShield = true;
   } else if (c.verb == "release") {
     m_scriptShield = false;
-  } else if (c.verb == "kills") {
-    // Sets the run's kill count: the waves move on to the phase it reaches, as if they were earned.
+  } else if (c.verb == "kills" || (c.verb == "set" && c.args[0] == "kills")) {
+    // Through the run's own setter: the waves move on to the phase it reaches, as if earned.
     if (GameManager* gm = GameManager::Instance()) gm->SetCurKills(static_cast<int>(c.x));
+  } else if (c.verb == "set") {
+    if (!SetKnightHp(c.x)) vt::Log::Warningf("input line {}: set knight.hp: no standing knight to set", c.line);
   } else if (c.verb == "heal") {
     // Long set-ups (an eye left to grow and split) keep the knight standing without changing the fight.
     if (vt::GameObject* k = m_scene->FindWithTag("Player"))
       if (auto* knight = k->GetComponent<CharacterBase>()) knight->AddCurHp(knight->RunTimeBasicData.maxHp);
+  } else if (c.verb == "spawn") {
+    ScriptSpawn(c);
   } else {
     m_uiCommands.push_back(c);
   }
+}
+
+bool GameRuntime::SetKnightHp(float hp) {
+  vt::GameObject* k = m_scene->FindWithTag("Player");
+  auto* knight = k ? k->GetComponent<CharacterBase>() : nullptr;
+  if (!knight || knight->IsDead()) return false;  // a fallen knight rises by a revive, not a script
+  knight->AddCurHp(hp - knight->CurHP());         // clamped to its maximum
+  return true;
+}
+
+vt::GameObject* GameRuntime::Place(const CharacterKind& k, float x, std::string& error) {
+  EnemyCreateMgr* em = EnemyCreateMgr::Instance();
+  const bool run = m_options.scene != "training";
+  EnemyPool* pool = em && k.group == E_KindGroup::Enemy ? em->GetEnemyPool(static_cast<E_EnemyType>(k.type)) : nullptr;
+  if (run && pool) {
+    // As the waves bring it: pooled, living, cleared with the run.
+    EnemyCharacterBase* e = em->CreateEnemyGo(k.type);
+    if (!e) {
+      error = "the " + k.name + " pool is empty";
+      return nullptr;
+    }
+    em->AddToActiveEnemy(e);
+    e->transform().SetPosition({x, e->transform().position().y, 0});
+    return &e->gameObject();
+  }
+  vt::GameObject* e = k.build(*m_scene, k, error);
+  if (!e) return nullptr;
+  e->transform().SetPosition({x, e->transform().position().y, 0});
+  // A placed eye's children join the living enemies and go back to the eye pool like the waves' own.
+  if (auto* eye = e->GetComponent<Enemy_Normal_Monster_Eye>())
+    eye->NormalBornAction = [](Enemy_Normal_Monster_Eye* child) { EnemyCreateMgr::Instance()->NormalEyeBorn(child); };
+  if (x > 0) e->transform().SetLocalScale({-1, 1, 1});  // face the middle of the arena
+  return e;
+}
+
+void GameRuntime::ScriptSpawn(const InputCommand& c) {
+  const E_GameState state = GameStateMgr::Instance()->CurGameState();
+  if (m_options.scene != "training" && state != E_GameState::Run && state != E_GameState::Pause) {
+    vt::Log::Errorf("input line {}: spawn {}: there is no run to place it in (game state {})", c.line, c.args[0],
+                    ToString(state));
+    return;
+  }
+  std::string error;
+  vt::GameObject* e = Place(*CharacterKinds::Find(c.args[0]), c.x, error);
+  if (!e) {
+    vt::Log::Errorf("input line {}: spawn {}: {}", c.line, c.args[0], error);
+    return;
+  }
+  if (EventLog::Enabled())
+    EventLog::Record("placed", {{"character", c.args[0]}, {"who", e->name()}, {"x", static_cast<double>(c.x)}, {"line", c.line}});
+}
+
+void GameRuntime::HookEvents() {
+  m_hapticsSub = vt::Haptics::OnPlayed().Subscribe([](vt::HapticPreset p) {
+    if (EventLog::Enabled()) EventLog::Record("haptic", {{"preset", std::string(vt::Haptics::PresetName(p))}});
+  });
 }
 
 void GameRuntime::ApplyUiCommand(const InputCommand& c) {
@@ -308,7 +363,9 @@ void GameRuntime::WriteControls() {
     if (!m_bot) m_bot = std::make_unique<HarnessBot>();
     dev = vt::DesktopControls::Merge(m_bot->Decide(*m_scene), dev);
   }
-  if (m_scriptStick != 0) dev.moveAxis = m_scriptStick;
+  // The script's stick is the on-screen joystick: its deflection reaches the knight as the HUD rounds it.
+  const int scriptAxis = GamePanel::StickToAxis(m_scriptStick);
+  if (scriptAxis != 0) dev.moveAxis = scriptAxis;
   dev.attackDown = dev.attackDown || m_attackPulse;
   dev.dashDown = dev.dashDown || m_dashPulse;
   dev.shieldHeld = dev.shieldHeld || m_scriptShield;
@@ -328,7 +385,7 @@ void GameRuntime::WriteControls() {
   // On the title screen the knight's demo walk owns the stick, and the player's keys are not the
   // demo knight's.
   const bool demo = GameStateMgr::Instance()->CurGameState() == E_GameState::Prepare;
-  if (!demo) in->XInput = m_scriptStick != 0 ? m_scriptStick : dev.moveAxis;
+  if (!demo) in->XInput = scriptAxis != 0 ? scriptAxis : dev.moveAxis;
   in->AttackDown = !demo && dev.attackDown;
   in->DashDown = !demo && dev.dashDown;
   in->ShieldPress = !demo && dev.shieldHeld;
@@ -485,7 +542,14 @@ nlohmann::json GameRuntime::DumpState() const {
     const vt::Rect v = cam->WorldView();
     j["camera"] = {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height},
                    {"orthographicSize", cam->orthographicSize()}};
+    StateDump::Camera(j["camera"]);
   }
+  j["postEffects"] = StateDump::PostEffects(*m_scene);
+  j["mixer"] = StateDump::Mixer();
+  j["hudBars"] = StateDump::HudBars(*m_scene);
+  j["tips"] = StateDump::Tips(*m_scene);
+  j["afterImages"] = StateDump::AfterImages(*m_scene);
+  j["input"] = StateDump::Input(m_scriptStick);
   json hud = json::object();
   if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true))
     for (vt::UIImage* img : {gp->img_vj.Get(), gp->img_atk.Get(), gp->img_def.Get(), gp->img_dash.Get()})
@@ -494,6 +558,7 @@ nlohmann::json GameRuntime::DumpState() const {
         hud[img->gameObject().name()] = {r.xMin(), r.yMin(), r.xMax(), r.yMax()};
       }
   j["hudControls"] = hud;
+  j["hudTop"] = StateDump::HudTop(*m_scene);
   if (GameManager* gm = GameManager::Instance()) {
     j["score"] = gm->CurScore();
     j["kills"] = gm->CurKills();
@@ -533,6 +598,7 @@ nlohmann::json GameRuntime::DumpState() const {
     o["hurtProtected"] = c->HurtProtected();
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
+    StateDump::CharacterExtras(*c, o);
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c); e && IsBoss(e->EnemyType())) {
       json boss = {{"shield", false}, {"stunLeft", 0.0}, {"comboStep", 0}};

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
@@ -19,6 +20,7 @@
 #include "content/InputScript.h"
 
 class ITapTapAdapter;
+struct CharacterKind;
 
 namespace vt {
 class TweenManager;
@@ -91,7 +93,7 @@ class GameRuntime {
   bool m_screenshotFailed = false;
   // Scripted input: pulses last one frame, the stick and the shield until changed.
   bool m_attackPulse = false, m_dashPulse = false, m_scriptShield = false;
-  int m_scriptStick = 0;
+  float m_scriptStick = 0;  // the joystick's deflection, -1..1
   // Taps, clicks and keys of the script, applied at the next input phase like a real touch.
   std::vector<InputCommand> m_uiCommands;
   std::unique_ptr<HarnessBot> m_bot;
@@ -101,4 +103,12 @@ class GameRuntime {
   void BackKey();
   void FocusLost();
   void FeedUiCommands();
+  // Places a registered character at x: from its pool into the living enemies during a run, a
+  // fresh one in the training scene. Null with `error` when it cannot be built.
+  vt::GameObject* Place(const CharacterKind& kind, float x, std::string& error);
+  void ScriptSpawn(const InputCommand& c);
+  bool SetKnightHp(float hp);  // false without a standing knight
+  // The harness's own events: haptics as they play.
+  void HookEvents();
+  vt::Subscription m_hapticsSub;
 };

@@ -4,7 +4,10 @@
 #include "content/KindCheck.h"
 #include "content/Kinds.h"
 #include "content/Prefabs.h"
+#include "content/StateDump.h"
 #include "content/UIPrefabs.h"
+#include "engine/render/Letterbox.h"
+#include "game/Foundation/ScreenPosUtil.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/PostProcessVolume.h"
 
@@ -97,6 +100,8 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   }
 
   UIPrefabs::BuildCanvas(scene, ui);
+  // What flies highest turns under the HUD's top band (the picture is the canvas, letter-boxed).
+  ScreenPosUtil::SetTopBand((vt::Letterbox::kCanvasHeight - StateDump::HudTopBandBottom(scene)) / vt::Letterbox::kCanvasHeight);
 
   if (options.boot) root->AddComponent<Main>()->showFirstPanel = options.firstPanel;
   return root;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/Character/CharacterKind.h"
+
 namespace {
 bool ParseInt(const std::string& s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -62,8 +64,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     c.args.assign(w.begin() + 2, w.end());
     const auto n = c.args.size();
     if (c.verb == "stick") {
-      if (n != 1 || (c.args[0] != "-1" && c.args[0] != "0" && c.args[0] != "1")) return fail("stick takes -1, 0 or 1");
-      ParseFloat(c.args[0], c.x);
+      if (n != 1 || !ParseFloat(c.args[0], c.x) || c.x < -1 || c.x > 1) return fail("stick takes a number from -1 to 1");
     } else if (c.verb == "press") {
       if (n != 1 || (c.args[0] != "attack" && c.args[0] != "shield" && c.args[0] != "dash"))
         return fail("press takes attack, shield or dash");
@@ -73,6 +74,23 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       int kills = 0;
       if (n != 1 || !ParseInt(c.args[0], kills) || kills < 0) return fail("kills takes a whole number >= 0");
       c.x = static_cast<float>(kills);
+    } else if (c.verb == "set") {
+      if (n == 2 && c.args[0] == "kills") {
+        int kills = 0;
+        if (!ParseInt(c.args[1], kills) || kills < 0) return fail("set kills takes a whole number >= 0");
+        c.x = static_cast<float>(kills);
+      } else if (n == 2 && c.args[0] == "knight.hp") {
+        // 0 would leave a knight at no health that never fell: a death is played, not set.
+        if (!ParseFloat(c.args[1], c.x) || c.x <= 0) return fail("set knight.hp takes a number above 0");
+      } else {
+        return fail("set takes kills N or knight.hp X");
+      }
+    } else if (c.verb == "spawn") {
+      if (n != 2) return fail("spawn takes KIND X");
+      const CharacterKind* k = CharacterKinds::Find(c.args[0]);
+      if (!k || !k->Built())
+        return fail("spawn: unknown kind '" + Quote(c.args[0]) + "' (known: " + CharacterKinds::BuiltNames() + ")");
+      if (!ParseFloat(c.args[1], c.x)) return fail("spawn takes KIND X with X a finite number");
     } else if (c.verb == "heal") {
       if (n != 0) return fail("heal takes nothing");
     } else if (c.verb == "tap") {

@@ -1,27 +1,31 @@
 #pragma once
 // The harness's scripted input: one command a line, "FRAME COMMAND ARGS".
-//   stick -1|0|1          hold the move stick
+//   stick X               hold the move stick at X in [-1, 1] (the joystick's deflection)
 //   press attack|shield|dash
 //   release shield
 //   tap X Y               press whatever UI is at that canvas point
 //   key NAME              a key press (escape, ...)
 //   click Panel.field     press a named control of a visible panel
 //   focus lost|gained     the window loses or regains the focus (a phone call, alt-tab)
+//   set kills N           the run's kill count (also "kills N"); set knight.hp X its health
+//   heal                  the knight back to full health
+//   spawn KIND X          a registered character at x (a run or the training scene)
 // '#' starts a comment line; blank lines are skipped.
 #include <string>
 #include <vector>
 
 struct InputCommand {
   int frame = 0;
-  std::string verb;               // stick, press, release, tap, key, click, focus
+  std::string verb;               // stick, press, release, tap, key, click, focus, set, kills, heal, spawn
   std::vector<std::string> args;  // validated for the verb
   int line = 0;
-  float x = 0, y = 0;             // tap point, or stick value in x
+  float x = 0, y = 0;             // tap point; the stick's, the set's or the spawn's value in x
 };
 
 struct InputScript {
   std::vector<InputCommand> commands;  // sorted by frame, stable
   // Parses the text; on a malformed line returns false with "line N: problem" in `error`.
+  // `spawn` accepts the kinds registered and built at the time of the call.
   bool Parse(const std::string& text, std::string& error);
   bool Load(const std::string& path, std::string& error);
 };

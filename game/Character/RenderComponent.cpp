@@ -1,7 +1,9 @@
 #include "game/Character/RenderComponent.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/Foundation/EventLog.h"
 
 void RenderComponent::Init(vt::SpriteRenderer* render, vt::Animator* anim) {
   m_render = render;
@@ -16,6 +18,11 @@ void RenderComponent::Init(vt::SpriteRenderer* render, vt::Animator* anim) {
 }
 
 bool RenderComponent::OnAnimationEvent(std::string_view fn, const std::string& arg) {
+  if (EventLog::Enabled()) {
+    const auto& clip = m_anim ? m_anim->CurrentClip() : nullptr;
+    EventLog::Record("animEvent", {{"who", gameObject().name()}, {"clip", clip ? clip->name() : std::string()},
+                                   {"event", std::string(fn)}, {"arg", arg}});
+  }
   if (fn == "AnimationEnterTrigger") AnimationEnterTrigger(arg);
   else if (fn == "AnimationTrigger") AnimationTrigger(arg);
   else if (fn == "AnimationExitTrigger") AnimationExitTrigger(arg);

@@ -35,6 +35,8 @@ class Enemy_Normal_Monster_Eye : public EnemyCharacterBase {
   static constexpr float c_growHeightTolerance = 0.15f;
   // The blast reaches this many times the contact circle (the burst ring of its art).
   static constexpr float c_blastRadiusScale = 2.6f;
+  // Half the drawn ball at scale 1 (68 px at 64 px a unit): how far it reaches above its centre.
+  static constexpr float c_drawnRadius = 0.55f;
   static constexpr const char* c_attackGoName = "Attackable";
   static constexpr const char* c_growTweenName = "Enemy_Normal_Monster_Eye";
   static const vt::Color s_parryColor;

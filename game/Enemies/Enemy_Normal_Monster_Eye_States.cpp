@@ -245,7 +245,9 @@ void Enemy_Normal_Monster_Eye_VerticalDashState::StartPhaseOne() {
   if (!p) return;  // nothing to dive at: the eye hangs where it is
   FaceRight(m_moveComponent);
   const vt::Vec2 pos = m_moveComponent->Pos();
-  m_phaseOnePos = {(pos.x + p->position().x) * 0.5f, ScreenPosUtil::GetScreenWorldMaxPos().y};
+  // The top of the dive is the top of the fight: the eye turns under the HUD's band, whole.
+  const float top = ScreenPosUtil::GetFightWorldMaxPos().y - Eye::c_drawnRadius * std::fabs(m_moveComponent->LocalScale().x);
+  m_phaseOnePos = {(pos.x + p->position().x) * 0.5f, top};
   const vt::Vec2 d = m_phaseOnePos - pos;
   m_phaseOneDir = d.Normalized();
   m_phaseOneStartPos = pos;
@@ -365,6 +367,32 @@ vt::Vec2 Enemy_Normal_Monster_Eye_RandomDashState::EdgeBounce(vt::Vec2 p, vt::Ve
   return d;
 }
 
+vt::Vec2 Enemy_Normal_Monster_Eye_RandomDashState::AimAtPrey(vt::Vec2 pos, vt::Vec2 reflected, vt::Vec2 n,
+                                                             const std::vector<vt::Vec2>& prey) {
+  const vt::Vec2* best = nullptr;
+  float bestDist = 0;
+  for (const vt::Vec2& p : prey) {
+    const vt::Vec2 to = p - pos;
+    const float dist = to.Length();
+    // Behind the surface it bounced off, or right on top of it: no way to fly there.
+    if (dist < 1e-4f || vt::Vec2::Dot(to, n) <= 0) continue;
+    if (!best || dist < bestDist) {
+      best = &p;
+      bestDist = dist;
+    }
+  }
+  return best ? (*best - pos).Normalized() : reflected.Normalized();
+}
+
+std::vector<vt::Vec2> Enemy_Normal_Monster_Eye_RandomDashState::Prey() const {
+  std::vector<vt::Vec2> out;
+  std::vector<CharacterBase*> all;
+  m_Owner->scene().FindObjectsOfType(all);
+  for (CharacterBase* c : all)
+    if (c != m_Owner && !c->IsDead() && !c->FullyNoHurtFlg() && m_Owner->IsEnemyGroup(c)) out.push_back(c->Position());
+  return out;
+}
+
 void Enemy_Normal_Monster_Eye_RandomDashState::LogicUpdate() {
   if (m_timer < c_randomDashDuration) {
     m_timer += vt::Time::deltaTime();
@@ -375,14 +403,17 @@ void Enemy_Normal_Monster_Eye_RandomDashState::LogicUpdate() {
     const vt::RaycastHit2D hit = m_collCheckComponent ? m_collCheckComponent->IsWallRight() : vt::RaycastHit2D{};
     if (hit) {
       d = d - hit.normal * (2 * vt::Vec2::Dot(d, hit.normal));
-      SetDirection(d);
+      SetDirection(AimAtPrey(m_moveComponent->Pos(), d, hit.normal, Prey()));
       Shake(m_Owner, E_FeedbackSlot::Dive);
     } else {
       bool bounced = false;
-      const vt::Vec3 min = ScreenPosUtil::GetScreenWorldMinPos(), max = ScreenPosUtil::GetScreenWorldMaxPos();
+      // Its top edge is the fight's, under the HUD's band.
+      const vt::Vec3 min = ScreenPosUtil::GetScreenWorldMinPos(), max = ScreenPosUtil::GetFightWorldMaxPos();
+      const vt::Vec2 in = d;
       d = EdgeBounce(m_moveComponent->Pos(), d, {min.x, min.y}, {max.x, max.y}, bounced);
       if (bounced) {
-        SetDirection(d);
+        // The edge's normal is where the reflection turned the direction.
+        SetDirection(AimAtPrey(m_moveComponent->Pos(), d, d - in, Prey()));
         Shake(m_Owner, E_FeedbackSlot::Dive);
         HitWallSound(m_Owner);
       }

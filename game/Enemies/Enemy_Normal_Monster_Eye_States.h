@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The flying eye's states. The hovering ones (idle, run, telegraph, hurt, stun) keep it at its
 // cruising height and let it grow; the three dashes carry its contact attack.
 #include <functional>
@@ -146,9 +147,15 @@ class Enemy_Normal_Monster_Eye_RandomDashState : public EnemyRunStateBase {
   // The bounce off the visible world's edges: the reflected direction (normalised), or `d` when
   // no edge is reached. `min`, `max`: the visible world's corners.
   static vt::Vec2 EdgeBounce(vt::Vec2 pos, vt::Vec2 d, vt::Vec2 min, vt::Vec2 max, bool& bounced);
+  // The player's weapon hunts: off a bounce it heads for the nearest of `prey` that lies on the
+  // open side of the surface it left (normal `n`); with none there it keeps the reflection
+  // `reflected`. Normalised.
+  static vt::Vec2 AimAtPrey(vt::Vec2 pos, vt::Vec2 reflected, vt::Vec2 n, const std::vector<vt::Vec2>& prey);
 
  private:
   void SetDirection(vt::Vec2 d);
+  // Where the living characters its contact hurts stand now.
+  std::vector<vt::Vec2> Prey() const;
   Enemy_Normal_Monster_Eye* m_eye;
   float m_timer = 0;
   bool m_overFlg = false;

@@ -35,7 +35,9 @@ void BGMPlayer::PlayBG(const std::string& name, float volume, bool loop, float d
 }
 
 void BGMPlayer::ReplayBG(const std::string& name, float volume, bool loop, float delay) {
-  if (IsExitMusic(name)) Start(volume, loop, delay);
+  if (!IsExitMusic(name)) return;
+  if (EventLog::Enabled()) EventLog::Record("musicRestart", {{"name", name}, {"wasPlaying", IsPlaying()}});
+  Start(volume, loop, delay);
 }
 
 void BGMPlayer::PauseBG(const std::string& name) {

@@ -26,6 +26,10 @@ void TimeMgr::FollowTimeScale() {
 
 void TimeMgr::Finish(const std::shared_ptr<OnceCallback>& r, bool completed) {
   if (m_curRequest == r) {
+    // Whether time came back by itself or another request (or a reset) cut it short.
+    if (EventLog::Enabled())
+      EventLog::Record("bulletTimeEnd", {{"order", m_curBulletTimeArgs.order}, {"cut", !completed},
+                                         {"timeScale", static_cast<double>(completed ? c_startBulletTimeScale : vt::Time::timeScale())}});
     if (completed) vt::Time::SetTimeScale(c_startBulletTimeScale);
     m_curRequest.reset();
     m_curBulletTweeen = {};

@@ -215,7 +215,8 @@ TEST(FuzzReaders, InputTimeline) {
   const std::vector<std::string> seeds = {
       "# a run\n20 click DialogPanel.btn_sure_one\n60 click StartPanel.btn_startGame\n100 stick 1\n120 press attack\n"
       "130 press shield\n150 release shield\n160 press dash\n170 tap 640 360\n180 key escape\n190 focus lost\n"
-      "200 stick -1\n210 stick 0\n"};
+      "200 stick -1\n210 stick 0\n",
+      "10 stick 0.55\n20 set kills 30\n30 kills 60\n40 set knight.hp 12.5\n50 heal\n60 spawn Skeleton -6.25\n"};
   Fuzz(8, seeds, [](const std::string& in, std::string& error) {
     InputScript s;
     const bool ok = s.Parse(in, error);

@@ -95,3 +95,77 @@ TEST_F(FramingScenario, TheFightingLaneStaysClearOfTheOnScreenControlsOnEveryScr
     }
   }
 }
+
+namespace {
+// A world height on the canvas (1080 lines) for a camera centred at `centreY` with half height `half`.
+float CanvasY(float worldY, float centreY, float half) { return (worldY - (centreY - half)) / (2 * half) * 1080; }
+}  // namespace
+
+// The HUD's top band (bars, counters with their +N, the pause button) against the fight, from
+// the dump's camera and the band's rects: the eye's highest flight, the top of a dive, turns under
+// it; every kind's health bar stays under it at the normal framing and at the battle zoom of a
+// parry, when a magican standing under the kill counter once had its bar behind the +N.
+TEST_F(FramingScenario, TheFightStaysUnderTheHudsTopBand) {
+  const auto dir = TempDir("band");
+  std::string script;
+  for (int f = 200; f < 1800; f += 200) script += std::to_string(f) + " heal\n";
+  WriteText(dir / "input.txt", script);
+  auto play = [&](const std::string& extra) {
+    const Result r = RunGame("--headless --log-level warn --seed 11 --scene training --spawn Eye:-6 --spawn Magican:9 "
+                             "--frames 1800 --data-dir " + (dir / "data").string() + " --input " +
+                             (dir / "input.txt").string() + " --events " + (dir / "events.jsonl").string() + extra);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+  };
+  // A first run finds the eye's turns (a wall, an edge, the top of a dive); the second dumps them.
+  play("");
+  std::vector<int> turns;
+  std::ifstream ev(dir / "events.jsonl");
+  for (std::string line; std::getline(ev, line);) {
+    const auto e = nlohmann::json::parse(line, nullptr, false);
+    if (e.is_object() && e["kind"] == "sound" && e["name"] == "eye_hitwall" && turns.size() < 40) turns.push_back(e["frame"]);
+  }
+  ASSERT_FALSE(turns.empty());
+  std::string dumps;
+  for (int f : turns) dumps += " --dump-at " + std::to_string(f) + ":" + (dir / ("turn" + std::to_string(f) + ".json")).string();
+  play(dumps);
+  float highest = -1e9f;
+  for (int f : turns) {
+    const nlohmann::json j = ReadJson(dir / ("turn" + std::to_string(f) + ".json"));
+    ASSERT_TRUE(j.is_object()) << f;
+    const float centre = j["camera"]["y"].get<float>() + j["camera"]["height"].get<float>() / 2;
+    const float half = j["camera"]["height"].get<float>() / 2;
+    const float band = j["hudTop"]["bottom"];
+    for (const auto& c : j["characters"]) {
+      if (!c.contains("growCount")) continue;  // the eyes
+      const float top = c["y"].get<float>() + 0.55f * (1 + 0.2f * c["growCount"].get<float>());
+      highest = std::max(highest, top);
+      EXPECT_LE(CanvasY(top, centre, half), band + 0.5f) << "frame " << f << ": " << c.dump();  // within rounding
+    }
+  }
+  EXPECT_GT(highest, -3.0f) << "no dive reached its top in the run";
+
+  // Every kind's bar, at both framings.
+  std::string spawns;
+  float x = -13;
+  for (const char* kind : {"Soul", "Wolf", "Skeleton", "Hat", "Eye", "Magican", "LightningMage"}) {
+    spawns += std::string(" --spawn ") + kind + ":" + std::to_string(x);
+    x += 4;
+  }
+  const Result r = RunGame("--headless --log-level warn --scene training --frames 30 --data-dir " + (dir / "data").string() +
+                           spawns + " --dump-at 30:" + (dir / "kinds.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json j = ReadJson(dir / "kinds.json");
+  ASSERT_TRUE(j.is_object());
+  const float centre = j["camera"]["y"].get<float>() + j["camera"]["height"].get<float>() / 2;
+  const float band = j["hudTop"]["bottom"];
+  EXPECT_LT(band, 1000.0f);  // the band is there: bars, counters, pause button
+  int bars = 0;
+  for (const auto& c : j["characters"]) {
+    if (!c.contains("hpBar")) continue;
+    ++bars;
+    const float top = c["hpBar"]["at"][1].get<float>() + 8.0f / Prefabs::kPixelsPerUnit;
+    for (float half : {CameraMgr::c_orthoSize, CameraMgr::c_battleOrthographicSize})
+      EXPECT_LE(CanvasY(top, centre, half), band) << c["kind"] << " at half height " << half;
+  }
+  EXPECT_EQ(bars, 7);
+}

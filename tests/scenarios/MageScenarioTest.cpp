@@ -163,6 +163,49 @@ TEST_F(EyeScenario, AnEyeLeftAloneGrowsThreeTimesAndSplitsIntoTwo) {
   EXPECT_EQ(after["eyes"]["objects"], objects(after));
 }
 
+// The shield turns a dashing eye into the knight's weapon: it hunts a full-health skeleton that
+// comes up behind the knight, kills it within its 6 s (the kill is the knight's), then explodes
+// for one more kill. A first run finds the frame the eye's dash reaches the knight; the second
+// raises the shield just before it, so the parry window is open at the touch.
+TEST_F(EyeScenario, AParriedEyeHuntsAndKillsAFullHealthSkeletonThenExplodes) {
+  auto dir = TempDir("eyehunt");
+  auto play = [&](const std::string& script, int frames) {
+    return Play(dir, "Eye:8", script, frames);
+  };
+  int touch = -1;
+  for (const auto& e : play("", 600).Of("hit"))
+    if (e["attacker"] == "Eye" && e["target"] == "Knight_Girls") {
+      touch = e["frame"];
+      break;
+    }
+  ASSERT_GT(touch, 10) << "the eye never reached the knight";
+  const int parryAt = touch;  // frames, for the hits after it
+  const std::string script = std::to_string(touch - 8) + " press shield\n" + std::to_string(touch + 2) +
+                             " spawn Skeleton -6\n" + std::to_string(touch + 30) + " release shield\n";
+  const MageRun run = play(script, touch + 6 * 60 + 120);
+  ASSERT_EQ(run.Of("parry").size(), 1u);
+  EXPECT_EQ(run.Of("parry")[0]["attacker"], "Eye");
+  // In game seconds: the parry's bullet time slows the eye's clock with everything else.
+  const double parried = run.Of("parry")[0]["t"];
+  double skeletonFell = -1, exploded = -1;
+  for (const auto& e : run.Of("dead"))
+    if (e["who"] == "Skeleton") skeletonFell = e["t"];
+  for (const auto& e : run.Of("state"))
+    if (e["who"] == "Eye" && e["state"] == "DEAD" && exploded < 0) exploded = e["t"];
+  ASSERT_GT(skeletonFell, parried) << "the eye never killed the skeleton";
+  EXPECT_LE(skeletonFell - parried, 6.0) << "not within the eye's 6 s";
+  EXPECT_GT(exploded, skeletonFell);
+  EXPECT_NEAR(exploded - parried, 6.0, 0.05) << "the eye explodes when its 6 s are over";
+  // Both kills are the knight's, and the eye's contact never turned on it after the parry.
+  std::vector<std::string> credited;
+  for (const auto& e : run.Of("kill"))
+    if (e["credited"] == true) credited.push_back(e["enemy"]);
+  EXPECT_EQ(credited, (std::vector<std::string>{"Skeleton", "Eye"}));
+  EXPECT_EQ(run.state["kills"], 2);
+  for (const auto& e : run.Of("hit"))
+    if (e["attacker"] == "Eye" && e["frame"].get<int>() > parryAt) EXPECT_NE(e["target"], "Knight_Girls") << e.dump();
+}
+
 // The bot in a seeded arena run, sent on to the third phase at 30 kills: the eye and both mages
 // come from the waves, and the only kinds the spawner draws around are the bosses still unbuilt.
 TEST_F(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {

@@ -65,6 +65,30 @@ TEST(EnemyEyeRules, TheTelegraphDrawAndTheScreenEdgeBounces) {
   }
 }
 
+TEST(EnemyEyeRules, OffABounceTheHuntingEyeHeadsForTheNearestPreyItCanReach) {
+  const vt::Vec2 up{0, 1}, left{-1, 0};
+  const vt::Vec2 reflected = vt::Vec2{1, 1}.Normalized();
+  struct Case {
+    const char* name;
+    vt::Vec2 pos, n;
+    std::vector<vt::Vec2> prey;
+    vt::Vec2 out;
+  } cases[] = {
+      {"no prey: the reflection", {0, -5}, up, {}, reflected},
+      {"the one prey", {0, -5}, up, {{-3, -1}}, vt::Vec2{-3, 4}.Normalized()},
+      {"the nearer of two", {0, -5}, up, {{8, -2}, {-3, -1}}, vt::Vec2{-3, 4}.Normalized()},
+      {"not through the floor it bounced off", {0, -5}, up, {{-1, -6}, {6, -2}}, vt::Vec2{6, 3}.Normalized()},
+      {"not beyond the edge it bounced off", {9.5f, 0}, left, {{12, 0}}, reflected},
+      {"one standing where it is is no direction", {0, -5}, up, {{0, -5}}, reflected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const vt::Vec2 d = Dash::AimAtPrey(c.pos, reflected, c.n, c.prey);
+    EXPECT_NEAR(d.x, c.out.x, 1e-5f);
+    EXPECT_NEAR(d.y, c.out.y, 1e-5f);
+  }
+}
+
 TEST_F(EnemyEyeTest, ASpawnedEyeSettlesAtItsHeightBeforeItTelegraphsAndShowsWhichPatternComes) {
   Eye* eye = SpawnEye(knight->Position().x + 4);
   ASSERT_NE(eye, nullptr);
@@ -155,11 +179,10 @@ TEST_F(EnemyEyeTest, AParriedEyeHuntsForTheKnightKillsASkeletonAndExplodesForOne
   EXPECT_NEAR(gold.r, 251 / 255.0f, 1e-4f);
   EXPECT_NEAR(gold.g, 210 / 255.0f, 1e-4f);
   EXPECT_NEAR(gold.b, 106 / 255.0f, 1e-4f);
-  // A skeleton comes up behind the knight, worn down enough that one pass of the eye ends it.
+  // A skeleton at full health comes up behind the knight: the eye takes several passes at it.
   auto* skeleton = Build<Enemy_Normal_Monster_Skeleton>(E_EnemyType::Skeleton, knight->Position().x - 4, 1);
   ASSERT_NE(skeleton, nullptr);
   Frames(1);
-  skeleton->AddMaxHp(8 - skeleton->RunTimeBasicData.maxHp);
   const int kills = GameManager::Instance()->CurKills();
   const int score = GameManager::Instance()->CurScore();
   const size_t hitsBefore = Events("hit", "attacker", eye->gameObject().name()).size();
@@ -235,4 +258,90 @@ TEST_F(EnemyEyeTest, AResetEyeStartsItsNextLifeUnscaledAndNeverSplitsByItself) {
   again->Dead();
   ASSERT_GE(Until([&] { return !again->gameObject().activeSelf(); }, 120), 0);
   EXPECT_EQ(Events("eyeBorn").size(), born);
+}
+
+// How the eye's dashes play against players who only defend. Its horizontal dash runs through the
+// knight, bounces off the screen's edge and comes back from behind: a knight who holds the shield
+// and never turns is worn down from behind; one who turns to face the eye after each pass
+// (a quarter second to react) blocks it and outlasts a minute of it, growth and split included;
+// one who also raises the shield late, as the eye comes back, parries it.
+namespace {
+struct Defence {
+  float secondsStanding = 0;  // until the knight fell, or the whole bout
+  int blocked = 0, hurt = 0, parried = 0;
+};
+enum class Player { HoldsTheShield, Turns, TurnsAndRaisesLate };
+}  // namespace
+
+class EyeDefenceTest : public EnemyEyeTest {
+ protected:
+  static constexpr int c_reactionFrames = 15;
+
+  Defence Bout(Player player, float seconds) {
+    EXPECT_NE(SpawnEye(knight->Position().x + 6), nullptr);
+    Do("press", "shield");
+    bool shield = true;
+    int behindFor = 0;
+    const std::string me = knight->gameObject().name();
+    const size_t blocks0 = Events("block").size(), hurts0 = Events("hurt", "target", me).size();
+    const size_t parries0 = Events("parry").size();
+    std::vector<Eye*> eyes;
+    int f = 0;
+    for (; f < static_cast<int>(seconds * 60) && !knight->IsDead(); ++f) {
+      // The nearest eye: it grows and splits, so there may be several.
+      eyes.clear();
+      game->GetScene().FindObjectsOfType(eyes);
+      Eye* eye = nullptr;
+      for (Eye* e : eyes)
+        if (!e->IsDead() && (!eye || std::fabs(e->Position().x - knight->Position().x) <
+                                         std::fabs(eye->Position().x - knight->Position().x)))
+          eye = e;
+      if (player != Player::HoldsTheShield && eye) {
+        const float dx = eye->Position().x - knight->Position().x;
+        const int toward = dx > 0 ? 1 : -1;
+        behindFor = toward != knight->FacingDir() && std::fabs(dx) > 0.8f ? behindFor + 1 : 0;
+        if (behindFor > c_reactionFrames) {
+          // It has passed: let the shield go and turn to face it.
+          if (shield) Do("release", "shield");
+          shield = false;
+          Do("stick", toward > 0 ? "1" : "-1");
+        } else {
+          Do("stick", "0");
+          // The late raise waits until the dash is a few frames from the shield.
+          const bool close = std::fabs(dx) < 25 * 0.12f + 0.5f;
+          const bool raise = player == Player::Turns || close || eye->CurrentStateId() != S::DASH;
+          if (raise != shield) Do(raise ? "press" : "release", "shield");
+          shield = raise;
+        }
+      }
+      game->RunFrame(1.0f / 60);
+    }
+    Defence d;
+    d.secondsStanding = static_cast<float>(f) / 60;
+    d.blocked = static_cast<int>(Events("block").size() - blocks0);
+    d.hurt = static_cast<int>(Events("hurt", "target", me).size() - hurts0);
+    d.parried = static_cast<int>(Events("parry").size() - parries0);
+    return d;
+  }
+};
+
+TEST_F(EyeDefenceTest, AKnightWhoNeverTurnsIsWornDownFromBehind) {
+  const Defence d = Bout(Player::HoldsTheShield, 60);
+  EXPECT_LT(d.secondsStanding, 60.0f);
+  EXPECT_GT(d.blocked, 0);  // the passes from the front are blocked...
+  EXPECT_GT(d.hurt, 3);     // ...the ones back from behind land
+}
+
+TEST_F(EyeDefenceTest, AKnightWhoTurnsAfterEachPassOutlastsAMinuteOfTheEye) {
+  const Defence d = Bout(Player::Turns, 60);
+  EXPECT_GE(d.secondsStanding, 60.0f);
+  EXPECT_FALSE(knight->IsDead());
+  EXPECT_GT(d.blocked, 5 * d.hurt) << "hurt " << d.hurt << ", blocked " << d.blocked;
+}
+
+TEST_F(EyeDefenceTest, AKnightWhoTurnsAndRaisesTheShieldLateParriesTheEye) {
+  const Defence d = Bout(Player::TurnsAndRaisesLate, 30);
+  EXPECT_GE(d.parried, 1);
+  EXPECT_EQ(d.hurt, 0);
+  EXPECT_FLOAT_EQ(knight->CurHP(), knight->RunTimeBasicData.maxHp);
 }

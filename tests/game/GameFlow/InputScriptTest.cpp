@@ -36,6 +36,24 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
       {"5 tap 100 inf", "tap takes X Y"},
       {"5 kills 1e10", "kills takes a whole number"},
       {"5 kills 99999999999", "kills takes a whole number"},
+      // The stick is a deflection from -1 to 1.
+      {"5 stick 1.01", "stick takes a number from -1 to 1"},
+      {"5 stick -2", "stick takes a number from -1 to 1"},
+      {"5 stick nan", "stick takes a number from -1 to 1"},
+      {"5 stick 0.5 1", "stick takes a number from -1 to 1"},
+      // What set sets, and with what.
+      {"5 set kills -1", "set kills takes a whole number"},
+      {"5 set kills 2.5", "set kills takes a whole number"},
+      {"5 set kills", "set takes kills N or knight.hp X"},
+      {"5 set knight.hp 0", "set knight.hp takes a number above 0"},
+      {"5 set knight.hp -4", "set knight.hp takes a number above 0"},
+      {"5 set knight.hp inf", "set knight.hp takes a number above 0"},
+      {"5 set knight.mana 3", "set takes kills N or knight.hp X"},
+      // A spawn names a kind that can be built, at a finite x.
+      {"5 spawn Gryphon 3", "unknown kind 'Gryphon'"},
+      {"\n7 spawn Skeleton nan", "line 2: spawn takes KIND X with X a finite number"},
+      {"5 spawn Skeleton 1e39", "finite number"},
+      {"5 spawn Skeleton", "spawn takes KIND X"},
   };
   for (const auto& c : cases) {
     InputScript s;
@@ -43,6 +61,29 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
     EXPECT_FALSE(s.Parse(c.text, err)) << c.text;
     EXPECT_NE(err.find(c.says), std::string::npos) << c.text << " -> " << err;
   }
+}
+
+TEST(InputScriptTest, TheHarnessCommandsCarryTheirValues) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("1 stick 0.6\n2 stick -0.5\n3 set kills 150\n4 kills 7\n5 set knight.hp 12.5\n"
+                      "6 spawn Skeleton -6.25\n7 spawn Eye 4\n",
+                      err))
+      << err;
+  ASSERT_EQ(s.commands.size(), 7u);
+  struct Want { const char* verb; const char* first; float x; } want[] = {
+      {"stick", "0.6", 0.6f}, {"stick", "-0.5", -0.5f}, {"set", "kills", 150}, {"kills", "7", 7},
+      {"set", "knight.hp", 12.5f}, {"spawn", "Skeleton", -6.25f}, {"spawn", "Eye", 4},
+  };
+  for (size_t i = 0; i < s.commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.commands[i].verb, want[i].verb);
+    EXPECT_EQ(s.commands[i].args.at(0), want[i].first);
+    EXPECT_FLOAT_EQ(s.commands[i].x, want[i].x);
+  }
+  // A kind's name never makes the message long either.
+  EXPECT_FALSE(s.Parse("5 spawn " + std::string(1 << 16, 'k') + " 3", err));
+  EXPECT_LT(err.size(), 2000u);
 }
 
 // A 10 MB line once gave a 20 MB message: the quote is cut to 80 characters and control bytes

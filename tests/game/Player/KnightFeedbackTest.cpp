@@ -63,7 +63,7 @@ TEST_F(KnightFixture, AHitsFlashFocusesAndReddensUntilItEndsOrIsRefused) {
 TEST_F(KnightFixture, AClashPlaysShakeBulletTimeFlashSparkThenSound) {
   EventLog::ClearMemory();
   knight->HoldParrySuc(knight->Position() + vt::Vec2{1, 0});
-  EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"cameraShake", "bulletTime", "aberration", "spark", "sound"}));
+  EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"cameraShake", "bulletTime", "aberration", "spark", "sound", "haptic"}));
   EXPECT_TRUE(knight->HoldParrySucFlg());
 }
 
