@@ -28,6 +28,8 @@ namespace {
 
 int Layer(const char* name) { return vt::Layers::NameToLayer(name); }
 
+constexpr float kPictureScale = 1.4f;
+
 std::shared_ptr<const CharacterData> Data(const CharacterKind& k, std::string& error) {
   static std::map<std::string, std::shared_ptr<const CharacterData>> cache;
   if (auto it = cache.find(k.data); it != cache.end()) return it->second;
@@ -159,11 +161,14 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddProp add, 
   auto* rb = go->AddComponent<vt::Rigidbody2D>();
   rb->SetFreezeRotation(true);
   rb->SetGravityScale(3);
-  Box(go, {0.7f, 0.7f}, {0, 0.35f}, false)->SetFriction(1.0f);
+  Box(go, {0.9f, 0.9f}, {0, 0.45f}, false)->SetFriction(1.0f);
   vt::GameObject* touch = scene.CreateGameObject("Touch", go);
   touch->SetLayer(Layer("Default"));
-  Box(touch, {1.0f, 1.0f}, {0, 0.5f}, true);
-  auto* r = go->AddComponent<vt::SpriteRenderer>(sprite);
+  Box(touch, {1.3f, 1.3f}, {0, 0.65f}, true);
+  // Drawn a size up from the icon: a reward has to read at a glance beside a knight three times its height.
+  vt::GameObject* picture = scene.CreateGameObject("Sprite", go);
+  picture->transform().SetLocalScale({kPictureScale, kPictureScale, 1});
+  auto* r = picture->AddComponent<vt::SpriteRenderer>(sprite);
   r->SetSortingLayerName("Character");
   r->SetSortingOrder(4);  // behind the fighters
   add(*go);
