@@ -13,6 +13,8 @@
 #include "game/Effects/DisappearEffect.h"
 #include "game/Enemies/Third_Chik.h"
 #include "game/Enemies/Third_Dragon.h"
+#include "game/GameFlow/EnemyCreateMgr.h"
+#include "content/Prefabs.h"
 #include "tests/game/Enemies/EnemyFixture.h"
 
 namespace {
@@ -181,4 +183,29 @@ TEST_F(CreatureRunTest, TheDragonBobsAsItFlies) {
   }
   EXPECT_NEAR(hi - y0, 2, 0.2f);
   EXPECT_NEAR(y0 - lo, 2, 0.2f);
+}
+
+// The arena's spawner releases our creatures: off screen at the height their art stands at,
+// living until they leave, then gone from its list through their own death.
+TEST_F(CreatureRunTest, TheSpawnerReleasesThemAndForgetsThemWhenTheyLeave) {
+  EnemyCreateMgr* mgr = EnemyCreateMgr::Instance();
+  ASSERT_EQ(mgr->thirdPrefabs.size(), 2u);
+  std::set<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    vt::GameObject* go = mgr->CreateThird();
+    ASSERT_NE(go, nullptr);
+    auto* c = go->GetComponent<ThirdCharacterBase>();
+    ASSERT_NE(c, nullptr);
+    seen.insert(go->name());
+    const float expectY = c->ThirdType() == E_ThirdType::Chick ? Prefabs::kGroundY : Prefabs::kGroundY + 2.6f;
+    EXPECT_NEAR(go->transform().position().y, expectY, 1e-4) << go->name();
+    const float w = mgr->ScreenHalfWidth(), k = knight->Position().x;
+    EXPECT_TRUE(go->transform().position().x < k - w || go->transform().position().x > k + w);
+    EXPECT_TRUE(static_cast<bool>(c->DeadAction));
+    EXPECT_EQ(mgr->ActiveThirds.size(), 1u);
+    vt::ObjectRef<vt::GameObject> ref(go);
+    ASSERT_GE(Until([&] { return !ref; }, 60 * 15), 0);
+    EXPECT_TRUE(mgr->ActiveThirds.empty());
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"Chick", "Dragon"}));
 }
