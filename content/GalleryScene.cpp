@@ -5,6 +5,7 @@
 
 #include "content/Prefabs.h"
 #include "content/UIPrefabs.h"
+#include "game/Effects/DisappearEffect.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/UIManager.h"
 #include "engine/anim/Animator.h"
@@ -29,6 +30,22 @@ class GalleryDirector : public vt::Component {
   vt::SpriteRenderer* dissolve = nullptr;
   vt::Text* caption = nullptr;
   bool dialogShown = false;
+  // The creatures' own dissolves, started again every two seconds from a hidden copy of the body.
+  struct Dissolving {
+    vt::SpriteRenderer* body;
+    std::string frame;
+    bool vertical;
+  };
+  std::vector<Dissolving> dissolving;
+  float nextDissolve = 0;
+
+  void StartDissolves() {
+    for (const Dissolving& d : dissolving) {
+      vt::GameObject* go = scene().CreateGameObject("DisappearEffect");
+      go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(d.frame));
+      go->AddComponent<DisappearEffect>()->Init(d.body, &d.body->transform(), !d.vertical, d.vertical);
+    }
+  }
 
   void Update() override {
     const float t = vt::Time::unscaledTime();
@@ -38,6 +55,10 @@ class GalleryDirector : public vt::Component {
       if (auto* d = UIManager::Instance()->ShowPanel<DialogPanel>())
         d->InitDialog("微光即将熄灭", "<color=#828282>仅有一次复活机会</color>", [] {}, [] {}, "终焉",
                       "<color=#FBD26A>立即复活</color>", "<color=#828282>接受失败</color>", true);
+    }
+    if (t >= nextDissolve) {
+      nextDissolve = t + 2.0f;
+      StartDissolves();
     }
     const float wave = 0.5f - 0.5f * std::cos(t * 3.0f);
     if (flash) flash->SetFloat("_HitEffectAmount", wave);
@@ -115,8 +136,9 @@ bool BuildGalleryScene(vt::Scene& scene, std::string& error) {
 
   std::vector<std::string> names = vt::SpriteLibrary::AnimationNames();
   std::sort(names.begin(), names.end());
-  const int columns = 14;
-  const float cellW = viewW / columns, cellH = 3.45f;
+  // Enough columns that the effects row below the atlases stays on screen.
+  const int columns = 16;
+  const float cellW = viewW / columns, cellH = 3.1f;
   const float top = viewH / 2 - 2.3f;
   int i = 0;
   for (const std::string& name : names) {
@@ -165,6 +187,19 @@ bool BuildGalleryScene(vt::Scene& scene, std::string& error) {
     }
   }
   if (director->flash) director->flash->SetColor("_HitEffectColor", vt::Color::White());
+  // A dead creature's dissolve (the chick's across, the dragon's downward), twice life size.
+  struct Creature { const char* label; const char* frame; float x, lift; bool vertical; } creatures[] = {
+      {"小鸡溶解 chick dissolve", "chick/stun/0", -13, 0, false}, {"小龙纵向溶解 dragon dissolve", "dragon/stun/0", 13, 1.2f, true}};
+  for (const Creature& c : creatures) {
+    vt::GameObject* go = scene.CreateGameObject(c.label);
+    go->transform().SetPosition({c.x, effectsY + c.lift, 0});  // the dragon's origin is its middle
+    go->transform().SetLocalScale({2, 2, 1});
+    auto* body = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(c.frame));
+    body->SetSortingLayerName("Character");
+    body->SetEnabled(false);  // only its dissolve is drawn
+    director->dissolving.push_back({body, c.frame, c.vertical});
+    Label(scene, canvas, c.label, toCanvas({c.x, effectsY - 0.1f}), 22);
+  }
 
   director->caption = Label(scene, canvas, "画廊 Gallery", {960, 1075}, 32, 1800);
   Label(scene, canvas, "关卡 1 开始！ <color=#900021>击杀 +100</color>", {960, 1022}, 30, 1800);

@@ -33,6 +33,8 @@
 #include "game/Enemies/Enemy_Boss_Human.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Magican_Bullet.h"
+#include "game/Enemies/ThirdCharacterBase.h"
+#include "game/GameFlow/PropBase.h"
 #include "game/UI/GamePanel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Assets.h"
@@ -201,6 +203,13 @@ void GameRuntime::Apply(const InputCommand& c) {
   } else if (c.verb == "kills" || (c.verb == "set" && c.args[0] == "kills")) {
     // Through the run's own setter: the waves move on to the phase it reaches, as if earned.
     if (GameManager* gm = GameManager::Instance()) gm->SetCurKills(static_cast<int>(c.x));
+  } else if (c.verb == "wound") {
+    // A blow's damage straight to the knight's health (its defence already counted).
+    if (vt::GameObject* k = m_scene->FindWithTag("Player"))
+      if (auto* knight = k->GetComponent<CharacterBase>()) {
+        bool dead = false;
+        knight->Hurt(dead, c.x, false);
+      }
   } else if (c.verb == "set") {
     if (!SetKnightHp(c.x)) vt::Log::Warningf("input line {}: set knight.hp: no standing knight to set", c.line);
   } else if (c.verb == "heal") {
@@ -240,6 +249,25 @@ vt::GameObject* GameRuntime::Place(const CharacterKind& k, float x, std::string&
   vt::GameObject* e = k.build(*m_scene, k, error);
   if (!e) return nullptr;
   e->transform().SetPosition({x, e->transform().position().y, 0});
+  if (k.group == E_KindGroup::Pickup) return e;  // lying at rest where it was put
+  if (k.group == E_KindGroup::Creature) {
+    // Released like the waves' own: it turns toward the knight and runs off the far side.
+    em->ActiveThirds.emplace_back(e);
+    if (auto* third = e->GetComponent<ThirdCharacterBase>())
+      third->DeadAction = [](ThirdCharacterBase* dead) { EnemyCreateMgr::Instance()->RemoveFormActiveThird(&dead->gameObject()); };
+    return e;
+  }
+  if (k.group == E_KindGroup::Enemy)
+    if (auto* enemy = e->GetComponent<EnemyCharacterBase>()) {
+      // A living enemy to the run (the kill pickup looks for one); its death takes it off again.
+      em->AddToActiveEnemy(enemy);
+      enemy->DeadAction = [](EnemyCharacterBase* dead) {
+        auto& living = EnemyCreateMgr::Instance()->ActiveEnemys;
+        std::erase(living, vt::ObjectRef<EnemyCharacterBase>(dead));
+        dead->DeadAction = nullptr;
+        dead->scene().Destroy(&dead->gameObject());
+      };
+    }
   // A placed eye's children join the living enemies and go back to the eye pool like the waves' own.
   if (auto* eye = e->GetComponent<Enemy_Normal_Monster_Eye>())
     eye->NormalBornAction = [](Enemy_Normal_Monster_Eye* child) { EnemyCreateMgr::Instance()->NormalEyeBorn(child); };
@@ -598,6 +626,8 @@ nlohmann::json GameRuntime::DumpState() const {
     o["hurtProtected"] = c->HurtProtected();
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
+    o["attack"] = c->RunTimeBasicData.attack;
+    o["def"] = c->RunTimeBasicData.def;
     StateDump::CharacterExtras(*c, o);
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c); e && IsBoss(e->EnemyType())) {
@@ -633,6 +663,23 @@ nlohmann::json GameRuntime::DumpState() const {
                      {"side", side}, {"stopped", b->IsStop()}, {"atk", b->CurAtk()}});
   }
   j["bolts"] = bolts;
+  json creatures = json::array();
+  std::vector<ThirdCharacterBase*> thirds;
+  m_scene->FindObjectsOfType(thirds);
+  for (ThirdCharacterBase* t : thirds) {
+    const vt::Vec2 p = t->Position();
+    creatures.push_back({{"kind", ToString(t->ThirdType())}, {"x", p.x}, {"y", p.y}, {"pickupsLeft", t->PropsLeft()},
+                         {"golden", t->IsGolden()}, {"state", ToString(t->CurrentStateId())}});
+  }
+  j["creatures"] = creatures;
+  json pickups = json::array();
+  std::vector<PropBase*> props;
+  m_scene->FindObjectsOfType(props);
+  for (PropBase* p : props) {
+    const vt::Vec3 at = p->transform().position();
+    pickups.push_back({{"kind", p->KindName()}, {"x", at.x}, {"y", at.y}, {"resting", p->IsResting()}, {"used", p->IsUsed()}});
+  }
+  j["pickups"] = pickups;
   json store = json::object();
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;

@@ -86,6 +86,15 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
     Prefabs::SetupEffectTemplates(scene);
     // Every registered enemy kind that is built; the others stay empty and the waves skip them.
     for (const CharacterKind* k : CharacterKinds::All()) {
+      if (k->group == E_KindGroup::Creature && k->type >= 0 && k->Built()) {
+        const auto index = static_cast<size_t>(k->type);
+        if (waves->thirdPrefabs.size() <= index) waves->thirdPrefabs.resize(index + 1);
+        waves->thirdPrefabs[index] = EnemyPrefabs::Template(*k);
+        const KindBody* body = EnemyPrefabs::Body(*k, error);
+        if (!body) return nullptr;
+        waves->thirdSpawnHeights[k->type] = Prefabs::kGroundY + body->spawnHeight;
+        continue;
+      }
       if (k->group != E_KindGroup::Enemy || k->type < 0 || !k->Built()) continue;
       const auto index = static_cast<size_t>(k->type);
       if (waves->enemyPrefabs.size() <= index) waves->enemyPrefabs.resize(index + 1);

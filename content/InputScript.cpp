@@ -93,6 +93,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       if (!ParseFloat(c.args[1], c.x)) return fail("spawn takes KIND X with X a finite number");
     } else if (c.verb == "heal") {
       if (n != 0) return fail("heal takes nothing");
+    } else if (c.verb == "wound") {
+      if (n != 1 || !ParseFloat(c.args[0], c.x) || !(c.x > 0)) return fail("wound takes a damage > 0");
     } else if (c.verb == "tap") {
       if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
     } else if (c.verb == "key") {

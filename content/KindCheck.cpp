@@ -8,7 +8,7 @@
 bool CheckKindFiles(std::string& error) {
   std::string found;
   for (const CharacterKind* k : CharacterKinds::All()) {
-    if (!k->Built()) continue;
+    if (!k->Built() || k->group == E_KindGroup::Pickup) continue;  // a pickup is a sprite, no fighter
     std::string why;
     CharacterData data;
     KindBody body;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/CreaturePrefabs.h"
 #include "content/EnemyPrefabs.h"
 #include "content/MagePrefabs.h"
 #include "content/Prefabs.h"
@@ -17,6 +18,9 @@
 #include "game/Enemies/Enemy_Normal_Human_Magican.h"
 #include "game/Enemies/Enemy_Normal_Monster_Hat.h"
 #include "game/Enemies/Enemy_Normal_Monster_Skeleton.h"
+#include "game/Enemies/Third_Chik.h"
+#include "game/Enemies/Third_Dragon.h"
+#include "game/GameFlow/Props.h"
 
 namespace {
 
@@ -65,6 +69,33 @@ CharacterKind Scarecrow() {
   return k;
 }
 
+// A neutral creature: its files and class; the dragon's body burns away downward.
+template <class T>
+CharacterKind Creature(E_ThirdType type, const char* data, bool verticalDissolve) {
+  CharacterKind k;
+  k.name = ToString(type);
+  k.group = E_KindGroup::Creature;
+  k.type = static_cast<int>(type);
+  k.data = data;
+  k.needs = {.shadows = 1, .effects = 1};
+  k.sounds = {"enemy_damage"};
+  k.build = CreaturePrefabs::Of<T>(verticalDissolve);
+  return k;
+}
+
+// A pickup, named by its class; its sprite lives in the props atlas.
+template <class T>
+CharacterKind Pickup(int type, const char* name) {
+  CharacterKind k;
+  k.name = name;
+  k.group = E_KindGroup::Pickup;
+  k.type = type;
+  k.data = "props";
+  k.dropWeight = T::c_probability;
+  k.build = PropPrefabs::Of<T>();
+  return k;
+}
+
 }  // namespace
 
 void RegisterGameKinds() {
@@ -91,6 +122,13 @@ void RegisterGameKinds() {
       Built<Enemy_Boss_Human>(Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2, {"enemy_boss_human_shield"}), "human",
                               {.attacks = 3, .shields = 1, .shadows = 1, .effects = 3}),
       Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3),
+      Creature<Third_Chik>(E_ThirdType::Chick, "chick", false),
+      Creature<Third_Dragon>(E_ThirdType::Dragon, "dragon", true),
+      Pickup<ArmorProp>(0, "ArmorProp"),
+      Pickup<SwordProp>(1, "SwordProp"),
+      Pickup<MedicineProp>(2, "MedicineProp"),
+      Pickup<ScoreProp>(3, "ScoreProp"),
+      Pickup<KillProp>(4, "KillProp"),
   };
   for (const CharacterKind& k : kinds) {
     std::string error;

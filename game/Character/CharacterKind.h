@@ -43,6 +43,7 @@ struct CharacterKind {
   float bossCooldown = 0;   // seconds the kind stays blocked after one of it died (bosses)
   int countWeight = 1;      // how many enemies it counts as toward a phase's limit
   float tableSpawnY = 0;    // the wave table's spawn height; our art's own comes from its body
+  int dropWeight = 1;       // a pickup's weight in a creature's drop list
 
   bool Built() const { return static_cast<bool>(build) && !data.empty(); }
 };

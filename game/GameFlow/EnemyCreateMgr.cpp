@@ -13,6 +13,7 @@
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
+#include "game/Enemies/ThirdCharacterBase.h"
 #include "game/GameFlow/EnemyPool.h"
 #include "game/Foundation/EventLog.h"
 #include "game/Foundation/ScreenPosUtil.h"
@@ -346,18 +347,17 @@ void EnemyCreateMgr::NormalEyeBorn(EnemyCharacterBase* _eye) {
 // ---- neutral creatures -----------------------------------------------------------------------------
 
 void EnemyCreateMgr::RollThird(E_EnemyType _deadType) {
+  if (!enabled()) return;  // a spawner switched off (the training ground) releases nothing
   if (m_thirdCreateCount >= c_maxRaceThirdCount) return;
   const int percent = IsBoss(_deadType) ? c_bossEnemyDeadCreateThirdPercent : c_normalEnemyDeadCreateThirdPercent;
   if (vt::Random::Range(0, 100) >= percent) return;
-  ++m_thirdCreateCount;
-  const bool any = std::any_of(thirdPrefabs.begin(), thirdPrefabs.end(), [](const auto& t) { return static_cast<bool>(t); });
-  if (!any) {
-    // The creatures are not built yet: the roll still counts toward the run's two.
-    vt::Log::Debugf("creature roll after {} came up, but no creature is built yet", ToString(_deadType));
-    if (EventLog::Enabled()) EventLog::Record("thirdRoll", {{"enemy", std::string(ToString(_deadType))}});
-    return;
+  if (EventLog::Enabled()) EventLog::Record("thirdRoll", {{"enemy", std::string(ToString(_deadType))}});
+  // Only a creature that is actually released uses up one of the run's two.
+  if (CreateThird()) {
+    ++m_thirdCreateCount;
+  } else {
+    vt::Log::Debugf("creature roll after {} came up, but no creature could be made", ToString(_deadType));
   }
-  CreateThird();
 }
 
 vt::GameObject* EnemyCreateMgr::CreateThird() {
@@ -371,17 +371,26 @@ vt::GameObject* EnemyCreateMgr::CreateThird() {
   const size_t index = built[static_cast<size_t>(vt::Random::Range(0, static_cast<int>(built.size())))];
   vt::GameObject* go = scene().Instantiate(thirdPrefabs[index]);
   if (!go) return nullptr;
-  const float y = index < s_thirdCreateYPosOffset.size() ? s_thirdCreateYPosOffset[index] : 0.0f;
-  go->transform().SetPosition({DrawFreeX(std::nullopt, 0), y, 0});
+  float y = index < s_thirdCreateYPosOffset.size() ? s_thirdCreateYPosOffset[index] : 0.0f;
+  if (auto h = thirdSpawnHeights.find(static_cast<int>(index)); h != thirdSpawnHeights.end()) y = h->second;
+  const float x = DrawFreeX(std::nullopt, 0);
+  go->transform().SetPosition({x, y, 0});
   go->transform().SetRotation(0);
   go->SetActive(true);
-  // The creature's DeadAction (RemoveFormActiveThird) is set here once the creature class exists.
+  if (auto* third = go->GetComponent<ThirdCharacterBase>()) {
+    third->DeadAction = [this](ThirdCharacterBase* dead) {
+      EnemyCreateMgr* self = this;  // the handler clears DeadAction, which owns this closure
+      self->RemoveFormActiveThird(&dead->gameObject());
+    };
+  }
   ActiveThirds.emplace_back(go);
+  if (EventLog::Enabled()) EventLog::Record("thirdSpawn", {{"who", go->name()}, {"x", static_cast<double>(x)}});
   return go;
 }
 
 void EnemyCreateMgr::RemoveFormActiveThird(vt::GameObject* _third) {
   if (!_third) return;
+  if (auto* third = _third->GetComponent<ThirdCharacterBase>()) third->DeadAction = nullptr;
   auto it = std::find(ActiveThirds.begin(), ActiveThirds.end(), vt::ObjectRef<vt::GameObject>(_third));
   if (it != ActiveThirds.end()) ActiveThirds.erase(it);
 }

@@ -54,6 +54,8 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   // World y of each kind's origin when it spawns, where set; else the registration's table height.
   // The scene sets the heights at which our own art stands on the arena floor.
   std::map<E_EnemyType, float> spawnHeights;
+  // The same for the creatures, by creature kind; else s_thirdCreateYPosOffset.
+  std::map<int, float> thirdSpawnHeights;
 
   // Raised with the phase index when a phase begins, and with 0 on every reset.
   vt::Event<int> OnPhaseChange;
@@ -79,7 +81,8 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   void RemoveFormActiveEnemy(EnemyCharacterBase* _enemy);
   // An eye split off from another eye: living, but not counted toward the limit.
   void NormalEyeBorn(EnemyCharacterBase* _eye);
-  // One neutral creature off screen; null when no creature template exists.
+  // One neutral creature off screen, its death wired to RemoveFormActiveThird; null when no
+  // creature template exists or none could be made.
   vt::GameObject* CreateThird();
   void RemoveFormActiveThird(vt::GameObject* _third);
 
@@ -103,7 +106,7 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   bool Boss_MinotaurCreateFlg() const { return BossMayCome(E_EnemyType::Minoraur); }
   // False while a boss kind is on its cooldown after one of it died.
   bool BossMayCome(E_EnemyType _type) const;
-  // Creature rolls that came up this run (spawned or not).
+  // Creatures released this run (a roll that made none does not count).
   int ThirdCreateCount() const { return m_thirdCreateCount; }
   float ScreenHalfWidth() const { return m_screenHalfWidth; }
   EnemyPool* GetEnemyPool(E_EnemyType _type) const;

@@ -187,7 +187,9 @@ TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
     EXPECT_EQ(k->countWeight, r.weight);
     EXPECT_EQ(k->Built(), r.built);
   }
-  EXPECT_EQ(CharacterKinds::BuiltNames(), "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat, Human");
+  EXPECT_EQ(CharacterKinds::BuiltNames(),
+            "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat, Human, Chick, Dragon, ArmorProp, SwordProp, "
+            "MedicineProp, ScoreProp, KillProp");
   EXPECT_FALSE(IsBoss(E_EnemyType::None));
 }
 

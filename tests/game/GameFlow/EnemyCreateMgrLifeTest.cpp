@@ -154,12 +154,13 @@ TEST_F(EnemyCreateMgrLifeTest, CreatureRollChanceByKind) {
   };
   const Row rows[] = {{K::Soul, 2, 0.4}, {K::Skeleton, 2, 0.4}, {K::Human, 20, 1.2}, {K::Minoraur, 20, 1.2}};
   Boot();
+  mgr->thirdPrefabs = {FakeThird("Chick")};
   for (const Row& r : rows) {
     SCOPED_TRACE(ToString(r.kind));
     constexpr int kRuns = 20000;
     int rolled = 0;
     for (int i = 0; i < kRuns; ++i) {
-      mgr->InitData();
+      mgr->ResetEnemyAndThird();
       Living(r.kind)->FinishDeath();
       rolled += mgr->ThirdCreateCount();
     }
@@ -167,26 +168,27 @@ TEST_F(EnemyCreateMgrLifeTest, CreatureRollChanceByKind) {
   }
 }
 
-// However many bosses die, a run gets two creature rolls; without creature templates they are
-// logged and spawn nothing; with them, each creature lands off screen at its kind's height.
-TEST_F(EnemyCreateMgrLifeTest, AtMostTwoCreaturesPerRun) {
+// However many bosses die, a run releases two creatures, each off screen at its kind's height.
+// Without creature templates a roll that comes up is logged and releases nothing, and it does not
+// use up the run's two: once creatures exist, the same run still gets both.
+TEST_F(EnemyCreateMgrLifeTest, AtMostTwoCreaturesPerRunAndOnlyReleasedOnesCount) {
   EventLog::KeepInMemory(true);
   Camera(8);
   Boot();
   for (int i = 0; i < 200; ++i) Living(K::Human)->FinishDeath();
-  EXPECT_EQ(mgr->ThirdCreateCount(), 2);
+  EXPECT_EQ(mgr->ThirdCreateCount(), 0);
   const auto rolls = Events("thirdRoll");
-  ASSERT_EQ(rolls.size(), 2u);
+  EXPECT_GT(rolls.size(), 2u);
   for (const auto& j : rolls) EXPECT_EQ(j.value("enemy", ""), "Human");
   EXPECT_TRUE(mgr->ActiveThirds.empty());
 
-  mgr->thirdPrefabs = {FakeThird("Chick"), FakeThird("Dragon")};
-  mgr->ResetEnemyAndThird();
   EventLog::ClearMemory();
+  mgr->thirdPrefabs = {FakeThird("Chick"), FakeThird("Dragon")};
   knight->transform().SetPosition({12, 0, 0});
   for (int i = 0; i < 200; ++i) Living(K::Minoraur)->FinishDeath();
   EXPECT_EQ(mgr->ThirdCreateCount(), 2);
-  EXPECT_TRUE(Events("thirdRoll").empty());
+  EXPECT_EQ(Events("thirdRoll").size(), 2u);
+  EXPECT_EQ(Events("thirdSpawn").size(), 2u);
   ASSERT_EQ(mgr->ActiveThirds.size(), 2u);
   const float w = mgr->ScreenHalfWidth();
   for (auto& ref : mgr->ActiveThirds) {
@@ -198,6 +200,22 @@ TEST_F(EnemyCreateMgrLifeTest, AtMostTwoCreaturesPerRun) {
   }
   mgr->RemoveFormActiveThird(mgr->ActiveThirds[0].Get());
   EXPECT_EQ(mgr->ActiveThirds.size(), 1u);
+}
+
+// A template that fails to make its creature (unusable art or data) is no released creature either.
+TEST_F(EnemyCreateMgrLifeTest, ACreatureTemplateThatMakesNothingLeavesTheSlots) {
+  EventLog::KeepInMemory(true);
+  Camera(8);
+  Boot();
+  mgr->thirdPrefabs = {[](vt::Scene&) -> vt::GameObject* { return nullptr; }};
+  for (int i = 0; i < 100; ++i) Living(K::Human)->FinishDeath();
+  EXPECT_GT(Events("thirdRoll").size(), 2u);
+  EXPECT_EQ(mgr->ThirdCreateCount(), 0);
+  EXPECT_TRUE(mgr->ActiveThirds.empty());
+  mgr->thirdPrefabs = {FakeThird("Chick")};
+  for (int i = 0; i < 100; ++i) Living(K::Human)->FinishDeath();
+  EXPECT_EQ(mgr->ThirdCreateCount(), 2);
+  EXPECT_EQ(mgr->ActiveThirds.size(), 2u);
 }
 
 namespace {
