@@ -29,6 +29,7 @@
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
+#include "game/Enemies/BossStatus.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
 #include "engine/core/Application.h"
@@ -533,6 +534,10 @@ nlohmann::json GameRuntime::DumpState() const {
     const vt::Animator* a = c->gameObject().GetComponent<vt::Animator>();
     o["clip"] = a && a->CurrentClip() ? a->CurrentClip()->name() : "";
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
+    if (auto* boss = dynamic_cast<BossStatusSource*>(c)) {
+      const BossStatus b = boss->GetBossStatus();
+      o["boss"] = {{"shield", b.shield}, {"stunLeft", b.stunLeft}, {"comboStep", b.comboStep}};
+    }
     if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(c)) {
       o["growCount"] = eye->CurGrowCount();
       static constexpr const char* kSides[] = {"Player", "MonsterEnemy", "HumanEnemy", "Third"};

@@ -7,6 +7,7 @@
 #include "content/Prefabs.h"
 #include "engine/core/Log.h"
 #include "game/Character/CharacterKind.h"
+#include "game/Enemies/Enemy_Boss_Minotaur.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
@@ -33,8 +34,10 @@ CharacterKind Enemy(E_EnemyType type, CharacterKind::PoolSize pool, float tableS
 }
 
 CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power, float cooldown,
-                   int countWeight) {
-  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power);
+                   int countWeight, std::vector<std::string> moreSounds = {}) {
+  // Every boss announces itself with the same horn as it enters.
+  moreSounds.push_back("enemy_boss_enter");
+  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power, moreSounds);
   k.boss = true;
   k.bossCooldown = cooldown;
   k.countWeight = countWeight;
@@ -86,7 +89,9 @@ void RegisterGameKinds() {
       Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
       Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2),
-      Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3),
+      Built<Enemy_Boss_Minotaur>(Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3,
+                                      {Enemy_Boss_Minotaur::c_chopSound, Enemy_Boss_Minotaur::c_dashSound, "enemy_boss_minotaur_ready"}),
+                                 "minotaur", {.attacks = 5, .shakes = FeedbackSlots::Of({E_FeedbackSlot::Dash}), .shadows = 1, .effects = 2}),
   };
   for (const CharacterKind& k : kinds) {
     std::string error;
