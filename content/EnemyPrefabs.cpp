@@ -162,7 +162,8 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
   stun->AddComponent<StunEffect>();
-  HealthBar(scene, go, s->stunMarkY + kHealthBarAboveHead);
+  // A boss's health is the HUD's wide bar instead.
+  if (!kind.boss) HealthBar(scene, go, s->stunMarkY + kHealthBarAboveHead);
   return go;
 }
 

@@ -7,6 +7,7 @@
 #include "content/Prefabs.h"
 #include "engine/core/Log.h"
 #include "game/Character/CharacterKind.h"
+#include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Enemies/Enemy_Boss_Minotaur.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
@@ -36,7 +37,7 @@ CharacterKind Enemy(E_EnemyType type, CharacterKind::PoolSize pool, float tableS
 CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power, float cooldown,
                    int countWeight, std::vector<std::string> moreSounds = {}) {
   // Every boss announces itself with the same horn as it enters.
-  moreSounds.push_back("enemy_boss_enter");
+  moreSounds.push_back(EnemyCharacterBase::c_bossEnterSound);
   CharacterKind k = Enemy(type, pool, tableSpawnY, score, power, moreSounds);
   k.boss = true;
   k.bossCooldown = cooldown;

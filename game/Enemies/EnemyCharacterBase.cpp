@@ -60,6 +60,8 @@ void EnemyCharacterBase::Update() {
     m_bossEnterPending = false;
     m_bossPresent = true;
     if (EventLog::Enabled()) EventLog::Record("bossEnter", {{"who", gameObject().name()}, {"enemy", std::string(ToString(EnemyType()))}});
+    // The entrance is heard wherever the boss comes in; the HUD's bar is the cue on screen.
+    if (m_audioComponent) m_audioComponent->PlaySound(c_bossEnterSound, 1);
     BossEvents::OnBossEnter().Invoke(this);
   }
 }

@@ -15,6 +15,8 @@ class EnemyHpBar;
 
 class EnemyCharacterBase : public CharacterBase {
  public:
+  // Every boss kind carries this clip (its registration adds it).
+  static constexpr const char* c_bossEnterSound = "enemy_boss_enter";
   // Set by whoever takes the enemy from its pool, to hand it back; invoked when the death
   // sequence ends. Cleared by every reset.
   std::function<void(EnemyCharacterBase*)> DeadAction;
