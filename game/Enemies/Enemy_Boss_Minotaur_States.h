@@ -45,6 +45,7 @@ class Enemy_Boss_Minotaur_AttackReadyState : public EnemyStateBase {
   // Game time from which the next telegraph may start.
   float CooldownTime() const { return m_attackReadyCDTimer; }
   void ClearCooldown() { m_attackReadyCDTimer = 0; }
+  void SetCooldownTime(float time) { m_attackReadyCDTimer = time; }
   // A draw of 0..99 at most 30 is a charge (31 in 100).
   static bool DashFor(int draw) { return draw <= c_enterHorizontalDashAttackPercent; }
 
