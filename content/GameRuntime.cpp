@@ -206,6 +206,16 @@ void GameRuntime::Apply(const InputCommand& c) {
   } else if (c.verb == "kills") {
     // Sets the run's kill count: the waves move on to the phase it reaches, as if they were earned.
     if (GameManager* gm = GameManager::Instance()) gm->SetCurKills(static_cast<int>(c.x));
+  } else if (c.verb == "hp") {
+    // A long fight cut short (a boss brought to its last blow): every living character of the
+    // kind keeps at most that much health, so the next blows decide it as in play.
+    std::vector<CharacterBase*> all;
+    m_scene->FindObjectsOfType(all);
+    for (CharacterBase* ch : all) {
+      auto* e = dynamic_cast<EnemyCharacterBase*>(ch);
+      if (!e || e->IsDead() || !e->gameObject().activeInHierarchy() || c.args[0] != ToString(e->EnemyType())) continue;
+      if (e->CurHP() > c.x) e->AddCurHp(c.x - e->CurHP());
+    }
   } else if (c.verb == "heal") {
     // Long set-ups (an eye left to grow and split) keep the knight standing without changing the fight.
     if (vt::GameObject* k = m_scene->FindWithTag("Player"))
@@ -510,6 +520,10 @@ nlohmann::json GameRuntime::DumpState() const {
         if (EnemyPool* pool = em->GetEnemyPool(static_cast<E_EnemyType>(k->type)))
           pools[k->name] = {{"active", pool->ActiveCount()}, {"inactive", pool->InactiveCount()}};
     j["pools"] = pools;
+    json cooldowns = json::object();
+    for (const CharacterKind* k : CharacterKinds::All())
+      if (k->group == E_KindGroup::Enemy && k->boss) cooldowns[k->name] = em->BossCooldownLeft(static_cast<E_EnemyType>(k->type));
+    j["bossCooldowns"] = cooldowns;
   }
   auto character = [](CharacterBase* c) {
     json o;

@@ -75,6 +75,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       c.x = static_cast<float>(kills);
     } else if (c.verb == "heal") {
       if (n != 0) return fail("heal takes nothing");
+    } else if (c.verb == "hp") {
+      if (n != 2 || !ParseFloat(c.args[1], c.x) || c.x < 1) return fail("hp takes KIND and a health of 1 or more");
     } else if (c.verb == "tap") {
       if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
     } else if (c.verb == "key") {
