@@ -36,6 +36,11 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
       {"5 tap 100 inf", "tap takes X Y"},
       {"5 kills 1e10", "kills takes a whole number"},
       {"5 kills 99999999999", "kills takes a whole number"},
+      // A health to leave a kind with: a kind and a finite value of at least 1.
+      {"5 hp Minoraur", "hp takes KIND"},
+      {"5 hp Minoraur 0", "hp takes KIND"},
+      {"5 hp Minoraur nan", "hp takes KIND"},
+      {"5 hp 20", "hp takes KIND"},
   };
   for (const auto& c : cases) {
     InputScript s;
