@@ -157,7 +157,9 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
-  stun->transform().SetLocalPosition({0, s->stunMarkY + kHealthBarAboveHead + kStunStarsAboveHealthBar, 0});
+  // Over the small bar; a boss has none, so its stars turn just over its head.
+  const float starsY = s->stunMarkY + kHealthBarAboveHead + (kind.boss ? 0.0f : kStunStarsAboveHealthBar);
+  stun->transform().SetLocalPosition({0, starsY, 0});
   auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
