@@ -208,3 +208,55 @@ TEST_F(EnemyMinotaurTest, TelegraphsAtMostOncePerFiveSecondsOfGameTime) {
   }
   EXPECT_GE(starts.size(), 3u) << "it keeps coming";
 }
+
+// The knight's answers to its blows: a parry timed to the chop staggers it (HURT) and costs the
+// knight nothing; the knight's own blows during the chop do not stop it; a shield held against
+// the charge takes the blow without slowing or turning the minotaur.
+TEST_F(EnemyMinotaurTest, AParryStaggersTheChopWhileBlowsAndAShieldDoNotStopItsAttacks) {
+  struct Case {
+    const char* name;
+    S attack;
+    bool parry;  // the shield goes up just before the blow; else it is held from the start
+    bool knightSwings;
+    S after;     // the minotaur's state right after the blow
+  } cases[] = {
+      {"a parried chop", S::ATTACK_MELEE, true, false, S::HURT},
+      {"a chop swung into", S::ATTACK_MELEE, false, true, S::ATTACK_MELEE},
+      {"a charge against a held shield", S::DASH, false, false, S::DASH},
+  };
+  constexpr float kStrike = 0.8333f;  // the chop's "strike" mark
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    auto* m = Minotaur(c.attack == S::DASH ? 7 : 3.2f);
+    ASSERT_NE(m, nullptr);
+    if (!c.parry && !c.knightSwings) {
+      Do("press", "shield");
+      Frames(30);  // raised, its parry window long past
+    }
+    const float hp = knight->CurHP();
+    m->Fsm()->ChangeState(c.attack);
+    ASSERT_EQ(m->CurrentStateId(), c.attack);
+    if (c.attack == S::ATTACK_MELEE) {
+      ASSERT_GE(Until([&] { return ClipTime(m) >= kStrike - (c.parry ? 0.12f : 0.4f); }, 120), 0);
+      Do("press", c.parry ? "shield" : "attack");
+    }
+    ASSERT_GE(Until([&] { return !Events("hit", "attacker", "Minoraur").empty(); }, 120), 0);
+    Frames(1);
+    const auto hit = Events("hit", "attacker", "Minoraur").front();
+    EXPECT_EQ(hit["parried"].get<bool>(), c.parry);
+    EXPECT_EQ(hit["blocked"].get<bool>(), !c.parry && !c.knightSwings);
+    EXPECT_EQ(m->CurrentStateId(), c.after);
+    if (c.knightSwings) {
+      EXPECT_FALSE(Events("hit", "target", "Minoraur").empty()) << "the knight's blow landed";
+      EXPECT_LT(knight->CurHP(), hp);
+    } else {
+      EXPECT_EQ(knight->CurHP(), hp) << "the guard took the whole blow";
+    }
+    if (c.attack == S::DASH) {
+      EXPECT_FALSE(m->KnockBackFlg()) << "the block does not push the charge back";
+      EXPECT_NE(m->GetMoveComponent()->GetXVelocity(), 0);
+    }
+    TearDown();
+  }
+}
