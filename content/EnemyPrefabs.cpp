@@ -163,13 +163,15 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
   vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
+  // Over the small bar; a boss has none (its bar is the HUD's), so its stars turn just over its head.
   const float barY = std::min(s->stunMarkY + kHealthBarAboveHead, kHighestHealthBar);
-  stun->transform().SetLocalPosition({0, barY + kStunStarsAboveHealthBar, 0});
+  stun->transform().SetLocalPosition({0, barY + (kind.boss ? 0.0f : kStunStarsAboveHealthBar), 0});
   auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
   stars->SetSortingLayerName("Effect");
   stars->SetSortingOrder(5);
   stun->AddComponent<StunEffect>();
-  HealthBar(scene, go, barY);
+  // A boss's health is the HUD's wide bar instead.
+  if (!kind.boss) HealthBar(scene, go, barY);
   return go;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/Enemies/Enemy_Boss_Human.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
+#include "game/Enemies/BossStatus.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/Enemies/ThirdCharacterBase.h"
 #include "game/GameFlow/PropBase.h"
@@ -212,6 +213,16 @@ void GameRuntime::Apply(const InputCommand& c) {
       }
   } else if (c.verb == "set") {
     if (!SetKnightHp(c.x)) vt::Log::Warningf("input line {}: set knight.hp: no standing knight to set", c.line);
+  } else if (c.verb == "hp") {
+    // A long fight cut short (a boss brought to its last blow): every living character of the
+    // kind keeps at most that much health, so the next blows decide it as in play.
+    std::vector<CharacterBase*> all;
+    m_scene->FindObjectsOfType(all);
+    for (CharacterBase* ch : all) {
+      auto* e = dynamic_cast<EnemyCharacterBase*>(ch);
+      if (!e || e->IsDead() || !e->gameObject().activeInHierarchy() || c.args[0] != ToString(e->EnemyType())) continue;
+      if (e->CurHP() > c.x) e->AddCurHp(c.x - e->CurHP());
+    }
   } else if (c.verb == "heal") {
     // Long set-ups (an eye left to grow and split) keep the knight standing without changing the fight.
     if (vt::GameObject* k = m_scene->FindWithTag("Player"))
@@ -603,6 +614,10 @@ nlohmann::json GameRuntime::DumpState() const {
         if (EnemyPool* pool = em->GetEnemyPool(static_cast<E_EnemyType>(k->type)))
           pools[k->name] = {{"active", pool->ActiveCount()}, {"inactive", pool->InactiveCount()}};
     j["pools"] = pools;
+    json cooldowns = json::object();
+    for (const CharacterKind* k : CharacterKinds::All())
+      if (k->group == E_KindGroup::Enemy && k->boss) cooldowns[k->name] = em->BossCooldownLeft(static_cast<E_EnemyType>(k->type));
+    j["bossCooldowns"] = cooldowns;
   }
   auto character = [](CharacterBase* c) {
     json o;
@@ -630,11 +645,9 @@ nlohmann::json GameRuntime::DumpState() const {
     o["def"] = c->RunTimeBasicData.def;
     StateDump::CharacterExtras(*c, o);
     if (auto* e = dynamic_cast<EnemyCharacterBase*>(c)) o["kind"] = e->GetCharacterData() ? e->GetCharacterData()->name : ToString(e->EnemyType());
-    if (auto* e = dynamic_cast<EnemyCharacterBase*>(c); e && IsBoss(e->EnemyType())) {
-      json boss = {{"shield", false}, {"stunLeft", 0.0}, {"comboStep", 0}};
-      if (auto* human = dynamic_cast<Enemy_Boss_Human*>(e))
-        boss = {{"shield", human->ShieldRaised()}, {"stunLeft", human->StunLeft()}, {"comboStep", human->ComboStep()}};
-      o["boss"] = boss;
+    if (auto* boss = dynamic_cast<BossStatusSource*>(c)) {
+      const BossStatus b = boss->GetBossStatus();
+      o["boss"] = {{"shield", b.shield}, {"stunLeft", b.stunLeft}, {"comboStep", b.comboStep}};
     }
     if (auto* eye = dynamic_cast<Enemy_Normal_Monster_Eye*>(c)) {
       o["growCount"] = eye->CurGrowCount();

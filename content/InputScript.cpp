@@ -95,6 +95,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       if (n != 0) return fail("heal takes nothing");
     } else if (c.verb == "wound") {
       if (n != 1 || !ParseFloat(c.args[0], c.x) || !(c.x > 0)) return fail("wound takes a damage > 0");
+    } else if (c.verb == "hp") {
+      if (n != 2 || !ParseFloat(c.args[1], c.x) || c.x < 1) return fail("hp takes KIND and a health of 1 or more");
     } else if (c.verb == "tap") {
       if (n != 2 || !ParseFloat(c.args[0], c.x) || !ParseFloat(c.args[1], c.y)) return fail("tap takes X Y in canvas units");
     } else if (c.verb == "key") {

@@ -11,6 +11,8 @@
 #include "engine/core/Log.h"
 #include "game/Character/CharacterKind.h"
 #include "game/Enemies/Enemy_Boss_Human.h"
+#include "game/Enemies/EnemyCharacterBase.h"
+#include "game/Enemies/Enemy_Boss_Minotaur.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
@@ -41,7 +43,9 @@ CharacterKind Enemy(E_EnemyType type, CharacterKind::PoolSize pool, float tableS
 
 CharacterKind Boss(E_EnemyType type, CharacterKind::PoolSize pool, float tableSpawnY, int score, int power, float cooldown,
                    int countWeight, std::vector<std::string> moreSounds = {}) {
-  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power, std::move(moreSounds));
+  // Every boss announces itself with the same horn as it enters.
+  moreSounds.push_back(EnemyCharacterBase::c_bossEnterSound);
+  CharacterKind k = Enemy(type, pool, tableSpawnY, score, power, moreSounds);
   k.boss = true;
   k.bossCooldown = cooldown;
   k.countWeight = countWeight;
@@ -121,7 +125,9 @@ void RegisterGameKinds() {
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
       Built<Enemy_Boss_Human>(Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2, {"enemy_boss_human_shield"}), "human",
                               {.attacks = 3, .shields = 1, .shadows = 1, .effects = 3}),
-      Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3),
+      Built<Enemy_Boss_Minotaur>(Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3,
+                                      {Enemy_Boss_Minotaur::c_chopSound, Enemy_Boss_Minotaur::c_dashSound, "enemy_boss_minotaur_ready"}),
+                                 "minotaur", {.attacks = 5, .shakes = FeedbackSlots::Of({E_FeedbackSlot::Dash}), .shadows = 1, .effects = 2}),
       Creature<Third_Chik>(E_ThirdType::Chick, "chick", false),
       Creature<Third_Dragon>(E_ThirdType::Dragon, "dragon", true),
       Pickup<ArmorProp>(0, "ArmorProp"),

@@ -10,6 +10,7 @@
 #include "game/UI/CombatTipPool.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/EndPanel.h"
+#include "game/UI/BossHpBar.h"
 #include "game/UI/GamePanel.h"
 #include "game/UI/GameTipsPanel.h"
 #include "game/UI/MaskPanel.h"
@@ -284,6 +285,9 @@ vt::Slider* MakeVolumeSlider(vt::Scene& scene, const std::string& name, GameObje
 
 // ---- The HUD ---------------------------------------------------------------------------------
 
+constexpr float kBossBarWidth = 760;  // canvas units: 580..1340 of the 1920 width
+constexpr float kBossBarPitch = 96;
+
 struct Bar {
   vt::UIImage *value, *effect, *icon;
 };
@@ -402,6 +406,36 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   menuBtn->SetTargetGraphic(menuImg);
   menuBtn->pressedScale = 0.92f;
   p->btn_menu = menuBtn;
+
+  // The bosses' bars, top centre under the phase and its tip: clear of the knight's bars (left),
+  // the counters and the pause button (right) and the fighting lane below.
+  GameObject* bossBars = Element(scene, "BossHpBar", root, {0.5f, 1}, {0, -150}, {kBossBarWidth, 2 * kBossBarPitch}, {0.5f, 1});
+  auto* bossBar = bossBars->AddComponent<BossHpBar>();
+  for (int i = 0; i < BossHpBar::c_maxBars; ++i) {
+    BossHpBar::Slot& slot = bossBar->slots[static_cast<size_t>(i)];
+    GameObject* one = Element(scene, "Boss" + std::to_string(i), bossBars, {0.5f, 1}, {0, -i * kBossBarPitch},
+                              {kBossBarWidth, kBossBarPitch}, {0.5f, 1});
+    slot.root = one;
+    vt::Text* name = WorldLabel(Element(scene, "txt_bossName", one, {0.5f, 1}, {0, -22}, {600, 48}), "", 38, kGold);
+    name->SetOutline(true, Color::Hex(0x1a1426), 4);
+    name->SetWrap(false);
+    slot.name = name;
+    GameObject* frame = Element(scene, "Frame", one, {0.5f, 1}, {0, -66}, {kBossBarWidth, 34});
+    Solid(frame, kInk, false);
+    GameObject* back = Element(scene, "Back", frame, {0.5f, 0.5f}, {0, 0}, {kBossBarWidth - 8, 26});
+    Solid(back, Color(0.16f, 0.1f, 0.14f, 0.92f), false);
+    auto fill = [&](const char* n, Color c) {
+      vt::UIImage* img = Solid(Stretch(scene, n, back), c, false);
+      img->SetType(vt::ImageType::Filled);
+      img->SetFillMethod(vt::FillMethod::Horizontal);
+      img->SetFillOrigin(vt::OriginHorizontal::Left);
+      img->SetFillAmount(1);
+      return img;
+    };
+    slot.effect = fill("img_bossHpEffect", Color(1, 0.93f, 0.82f, 0.9f));
+    slot.value = fill("img_bossHpValue", Color::Hex(0xc8402e));
+    one->SetActive(false);
+  }
 
   // The tutorial: one card per phase (in phase order, each named "...Guide") and the text.
   GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -300}, {900, 260});

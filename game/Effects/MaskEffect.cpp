@@ -7,6 +7,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
+#include "game/Foundation/EventLog.h"
 #include "game/Systems/CameraMgr.h"
 
 vt::PostProcessVolume* MaskEffect::Volume() {
@@ -60,6 +61,7 @@ void MaskEffect::ShowMask(float duration, bool isDead) {
                .SetUpdate(true)
                .OnComplete([self] { if (MaskEffect* m = self.Get()) m->SetActive(false); });
   SetActive(true);
+  if (EventLog::Enabled()) EventLog::Record("mask", {{"color", isDead ? "red" : "grey"}, {"duration", static_cast<double>(duration)}});
 }
 
 void MaskEffect::OnDestroy() {

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/Character/HitResolution.h"
 #include "game/Character/MoveComponent.h"
+#include "game/Enemies/BossStatus.h"
 #include "game/Enemies/EnemyBaseAttackState.h"
 #include "game/Enemies/EnemyHpBar.h"
 #include "game/Foundation/EventLog.h"
@@ -44,10 +45,38 @@ void EnemyCharacterBase::ResetCharacter() {
 
 void EnemyCharacterBase::ToStartState() {
   if (m_fsm) m_fsm->StartState(E_CharacterState::RUN);
+  if (IsBoss(EnemyType()) && !m_bossPresent) m_bossEnterPending = true;
 }
 
 void EnemyCharacterBase::ClearCurState() {
   if (m_fsm) m_fsm->ClearCurState();
+  m_bossEnterPending = false;
+  LeaveAsBoss();
+}
+
+void EnemyCharacterBase::Update() {
+  CharacterBase::Update();
+  if (m_bossEnterPending && !m_isDead) {
+    m_bossEnterPending = false;
+    m_bossPresent = true;
+    if (EventLog::Enabled()) EventLog::Record("bossEnter", {{"who", gameObject().name()}, {"enemy", std::string(ToString(EnemyType()))}});
+    // The entrance is heard wherever the boss comes in; the HUD's bar is the cue on screen.
+    if (m_audioComponent) m_audioComponent->PlaySound(c_bossEnterSound, 1);
+    BossEvents::OnBossEnter().Invoke(this);
+  }
+}
+
+bool EnemyCharacterBase::Dead() {
+  if (!CharacterBase::Dead()) return false;
+  m_bossEnterPending = false;
+  LeaveAsBoss();
+  return true;
+}
+
+void EnemyCharacterBase::LeaveAsBoss() {
+  if (!m_bossPresent) return;
+  m_bossPresent = false;
+  BossEvents::OnBossLeave().Invoke(this);
 }
 
 vt::Rect EnemyCharacterBase::GetCurAttackDataRect() const {

@@ -4,9 +4,10 @@
 // shield: blows on it are blocked, a blow in its parry window is parried (the knight is thrown
 // back and the boss bashes). Plain hits never stagger it; only a parry of its swing (HURT) or a
 // poise break (STUN) does. Its swings also hurt monsters and neutral creatures.
+#include "game/Enemies/BossStatus.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 
-class Enemy_Boss_Human : public EnemyCharacterBase {
+class Enemy_Boss_Human : public EnemyCharacterBase, public BossStatusSource {
  public:
   E_EnemyType EnemyType() const override { return E_EnemyType::Human; }
   E_Gruop Group() const override { return E_Gruop::HumanEnemy; }
@@ -34,6 +35,7 @@ class Enemy_Boss_Human : public EnemyCharacterBase {
   bool ShieldRaised() const;
   float StunLeft() const;
   int ComboStep() const;
+  BossStatus GetBossStatus() const override { return {ShieldRaised(), StunLeft(), ComboStep()}; }
 
  private:
   float m_bodyCentreY = 0;  // the hurt box's centre above the origin

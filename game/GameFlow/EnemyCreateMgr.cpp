@@ -236,6 +236,13 @@ void EnemyCreateMgr::UpdateBossCd(float _dt) {
 
 bool EnemyCreateMgr::BossMayCome(E_EnemyType _type) const { return !m_bossCd.count(_type); }
 
+float EnemyCreateMgr::BossCooldownLeft(E_EnemyType _type) const {
+  auto it = m_bossCd.find(_type);
+  const CharacterKind* k = KindOf(_type);
+  if (it == m_bossCd.end() || !k) return 0;
+  return std::max(0.0f, k->bossCooldown - it->second);
+}
+
 void EnemyCreateMgr::BeginPhase(int _index) {
   m_curPhase = _index;
   m_curEnemyCreatePhase = &(*phases)[static_cast<size_t>(_index)];
@@ -308,7 +315,8 @@ EnemyCharacterBase* EnemyCreateMgr::CreateEnemyGo(int _prefabIndex, DeadCallback
       self->RemoveFormActiveEnemy(dead);
     };
   }
-  if (EventLog::Enabled()) EventLog::Record("spawn", {{"enemy", std::string(ToString(kind))}, {"x", static_cast<double>(pos.x)}});
+  if (EventLog::Enabled())
+    EventLog::Record("spawn", {{"enemy", std::string(ToString(kind))}, {"x", static_cast<double>(pos.x)}, {"boss", IsBoss(kind)}});
   return e;
 }
 

@@ -106,6 +106,8 @@ class EnemyCreateMgr : public MonoSingleTon<EnemyCreateMgr> {
   bool Boss_MinotaurCreateFlg() const { return BossMayCome(E_EnemyType::Minoraur); }
   // False while a boss kind is on its cooldown after one of it died.
   bool BossMayCome(E_EnemyType _type) const;
+  // Seconds of game time (while the waves run) before a boss kind may come again; 0 when it may.
+  float BossCooldownLeft(E_EnemyType _type) const;
   // Creatures released this run (a roll that made none does not count).
   int ThirdCreateCount() const { return m_thirdCreateCount; }
   float ScreenHalfWidth() const { return m_screenHalfWidth; }

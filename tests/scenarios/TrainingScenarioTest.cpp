@@ -38,7 +38,7 @@ TEST_F(TrainingScenario, ScriptedComboLandsOnTheScarecrow) {
 }
 
 TEST_F(TrainingScenario, UnknownSpawnKindIsRefused) {
-  Result r = RunGame("--headless --scene training --spawn Minoraur:3 --frames 5");  // registered, not built yet
+  Result r = RunGame("--headless --scene training --spawn Gryphon:3 --frames 5");
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.output.find("unknown kind"), std::string::npos) << r.output;
 }

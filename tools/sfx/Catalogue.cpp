@@ -42,6 +42,8 @@ const std::vector<ClipEntry>& Catalogue() {
       {"enemy_boss_human_shield", K::Effect, 0.0, BossHumanShield},
       {"enemy_boss_minotaur_attack_0", K::Effect, 0.5, MinotaurAttack},
       {"enemy_boss_minotaur_attack_dash", K::Effect, 0.5, MinotaurDash},
+      {"enemy_boss_minotaur_ready", K::Effect, -1.0, MinotaurReady},
+      {"enemy_boss_enter", K::Effect, 0.0, BossEnter},
       {"enemy_normal_human_magican_bullet", K::Effect, -1.0, MageBullet},
       {"enemy_normal_monster_hat_attack", K::Effect, -1.0, HatAttack},
       {"eye_boom", K::Effect, 1.0, EyeBoom},

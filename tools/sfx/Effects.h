@@ -28,6 +28,8 @@ Sound UseCoin(Rng& rng);
 Sound BossHumanShield(Rng& rng);
 Sound MinotaurAttack(Rng& rng);
 Sound MinotaurDash(Rng& rng);
+Sound MinotaurReady(Rng& rng);
+Sound BossEnter(Rng& rng);
 Sound MageBullet(Rng& rng);
 Sound HatAttack(Rng& rng);
 Sound EyeBoom(Rng& rng);

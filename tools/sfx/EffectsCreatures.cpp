@@ -96,6 +96,49 @@ Sound MinotaurDash(Rng& rng) {
   return {out};
 }
 
+Sound MinotaurReady(Rng& rng) {
+  Mono out;
+  // A long snort through the nostrils...
+  Svf bp(700.0, 1.2), lp(1800.0, 0.7);
+  Render(out, 0.0, 0.45, [&](double t) {
+    bp.Set(GeoLerp(900.0, 520.0, t / 0.45), 1.2);
+    double n = rng.Bipolar();
+    return (bp.Band(n) + 0.35 * lp.Low(n)) * Swell(t, 0.45, 0.25, 1.2, 1.8) * 0.75;
+  });
+  // ...a hoof scraping the ground twice, and a low grumble under it.
+  for (int i = 0; i < 2; ++i) {
+    const double at = 0.42 + 0.22 * i;
+    AddNoiseHit(out, at, 'b', 650.0, 1.1, 0.01, 0.12, 0.55, rng);
+    AddGrains(out, at + 0.01, 0.12, 10, 900.0, 2600.0, 0.006, 0.18, rng);
+    AddThump(out, at, 70.0, 45.0, 0.02, 0.09, 0.45);
+  }
+  AddGrowl(out, 0.3, 0.55, 62.0, 58.0, 1.2, 0.6, rng);
+  AddRoom(out, 0.12, 0.6, 0.5, 0.6);
+  return {out};
+}
+
+Sound BossEnter(Rng& rng) {
+  Mono out;
+  // Two war-drum hits...
+  for (double at : {0.0, 0.28}) {
+    AddThump(out, at, 92.0, 40.0, 0.05, 0.45, 1.0);
+    AddNoiseHit(out, at, 'l', 300.0, 0.8, 0.002, 0.12, 0.5, rng);
+  }
+  // ...under a low horn that swells and fades: something big has come into the arena.
+  double ph1 = 0.0, ph2 = 0.0;
+  Svf tone(600.0, 0.8);
+  Render(out, 0.3, 1.4, [&](double t) {
+    const double f = 73.4 * (1.0 + 0.01 * Sine(t * 5.0));
+    const double v = Saw(ph1, f / kSampleRate) + 0.6 * Saw(ph2, 1.5 * f / kSampleRate);
+    Advance(ph1, f);
+    Advance(ph2, 1.5 * f);
+    tone.Set(300.0 + 900.0 * Swell(t, 1.4, 0.35), 0.9);
+    return tone.Low(v) * Swell(t, 1.4, 0.3, 1.5, 1.6) * 0.35;
+  });
+  AddRoom(out, 0.25, 0.85, 0.4, 1.2);
+  return {out};
+}
+
 Sound MageBullet(Rng& rng) {
   Mono out;
   // Gathering the spell: a rising glassy tone with crackles.

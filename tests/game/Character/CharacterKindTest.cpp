@@ -178,7 +178,7 @@ TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
     bool built;
   } rows[] = {{E_EnemyType::Soul, false, 1, true},     {E_EnemyType::Hat, false, 1, true},
               {E_EnemyType::Magican, false, 1, true},  {E_EnemyType::Human, true, 2, true},
-              {E_EnemyType::Minoraur, true, 3, false}};
+              {E_EnemyType::Minoraur, true, 3, true}};
   for (const auto& r : rows) {
     SCOPED_TRACE(ToString(r.type));
     const CharacterKind* k = KindOf(r.type);
@@ -188,7 +188,7 @@ TEST(CharacterKindRegistry, TheGamesKindsCarryTheirTables) {
     EXPECT_EQ(k->Built(), r.built);
   }
   EXPECT_EQ(CharacterKinds::BuiltNames(),
-            "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat, Human, Chick, Dragon, ArmorProp, SwordProp, "
+            "Scarecrow, Soul, Wolf, Skeleton, Magican, LightningMage, Eye, Hat, Human, Minoraur, Chick, Dragon, ArmorProp, SwordProp, "
             "MedicineProp, ScoreProp, KillProp");
   EXPECT_FALSE(IsBoss(E_EnemyType::None));
 }

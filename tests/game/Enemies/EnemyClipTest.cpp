@@ -16,6 +16,7 @@
 #include "game/Enemies/EnemyChargerBase.h"
 #include "game/Enemies/Enemy_Boss_Human_States.h"
 #include "game/Enemies/Enemy_Easy_Soul.h"
+#include "game/Enemies/Enemy_Boss_Minotaur_States.h"
 #include "game/Enemies/Enemy_Easy_Wolf.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye_States.h"
 
@@ -200,4 +201,63 @@ TEST(EnemyClipTest, TheShieldBossRaisesItsShieldThroughItsParryWindowAndWindsUpI
   const float strike = atlas["animations"]["human/shield_bash"]["marks"]["strike"].get<float>();
   EXPECT_GE(strike, kBossWindUp);
   EXPECT_LT(strike, bash->length());
+}
+
+// The minotaur's heavy blows give a boss's warning; a swing may strike more than
+// once ("AddAttackIndex" arms the second hit between two strikes). The minotaur's charges come
+// only out of its telegraph, which lasts 1 s at the shortest (after a stun).
+TEST(EnemyClipTest, TheBossesHeavyBlowsAndChargesWindUpAtLeastHalfASecond) {
+  UseAssets();
+  ClipLibrary::Clear();
+  struct Row {
+    E_EnemyType type;
+    const char* clip;
+    size_t strikes;
+    float windUp;
+  } rows[] = {
+      {E_EnemyType::Minoraur, "attack_melee_0", 1, kBossWindUp},
+      {E_EnemyType::Minoraur, "attack_melee_1", 2, kBossWindUp},
+      {E_EnemyType::Minoraur, "attack_melee_derivative_0", 1, kBossWindUp},
+  };
+  for (const auto& r : rows) {
+    const CharacterKind* kind = KindOf(r.type);
+    ASSERT_NE(kind, nullptr);
+    if (!kind->Built()) continue;  // a boss not built yet has no clips to check
+    SCOPED_TRACE(std::string(kind->data) + " " + r.clip);
+    std::string error;
+    auto controller = ClipLibrary::Controller(kind->data, error);
+    ASSERT_NE(controller, nullptr) << error;
+    const auto& clip = controller->FindState(r.clip);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->loop());
+    std::vector<float> strikes, arms;
+    for (const auto& e : clip->events()) {
+      if (e.stringParameter == "AttackActionTrigger") strikes.push_back(e.time);
+      if (e.stringParameter == Enemy_Boss_Minotaur_AttackState::c_addAttackIndexTrigger) arms.push_back(e.time);
+    }
+    ASSERT_EQ(strikes.size(), r.strikes);
+    EXPECT_GE(strikes[0], r.windUp);
+    EXPECT_LT(strikes.back(), clip->length());
+    ASSERT_EQ(arms.size(), r.strikes - 1);
+    for (size_t i = 0; i < arms.size(); ++i) {
+      EXPECT_GT(arms[i], strikes[i]);
+      EXPECT_LT(arms[i], strikes[i + 1]);
+    }
+  }
+  using Ready = Enemy_Boss_Minotaur_AttackReadyState;
+  EXPECT_GE(Ready::c_forceEnterToDashStateReadyDuration, kBossWindUp);
+  EXPECT_GE(Ready::s_attackReadyDurationRange.first, kBossWindUp);
+  std::string error;
+  auto minotaur = ClipLibrary::Controller(KindOf(E_EnemyType::Minoraur)->data, error);
+  ASSERT_NE(minotaur, nullptr) << error;
+  for (const char* state : {"attack_ready", "dash", "idle", "run", "stun"}) {
+    SCOPED_TRACE(state);
+    ASSERT_NE(minotaur->FindState(state), nullptr);
+    EXPECT_TRUE(minotaur->FindState(state)->loop()) << "held for as long as the state lasts";
+  }
+  for (const char* state : {"hurt", "dead"}) EXPECT_NE(minotaur->FindState(state), nullptr) << state;
+  // Five entries in their order: two steps, step 1's second hit, the charge, the close strike.
+  CharacterData data;
+  ASSERT_TRUE(LoadCharacterData(KindOf(E_EnemyType::Minoraur)->data, {}, data, error)) << error;
+  EXPECT_EQ(data.attackDataList.size(), 5u);
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "game/Character/CharacterKind.h"
 #include "tests/game/GameFlow/EnemyCreateMgrFixture.h"
 
 namespace {
@@ -349,4 +350,58 @@ TEST_F(EnemyCreateMgrWaveTest, NoWavesWhileNotRunning) {
   GameStateMgr::Instance()->UnPauseGame();
   Frames(FramesFor(3));
   EXPECT_EQ(mgr->ActiveEnemys.size(), 1u);
+}
+
+// The boss rules read each kind's registration, not a list of names: a kind registered as a boss
+// with its own cooldown obeys the cap, comes one at a time and stays away for that cooldown; the
+// same kind registered as an ordinary enemy is drawn with no such rule.
+TEST_F(EnemyCreateMgrWaveTest, BossRulesFollowTheKindsRegistration) {
+  struct Case {
+    const char* name;
+    bool boss;
+    float cooldown;
+    int cap;
+    int alive;            // of the kind, already in the arena
+    float sinceDeath;     // < 0: none of it has died
+    bool drawn;
+  } cases[] = {
+      {"a boss, room for one", true, 4, 1, 0, -1, true},
+      {"a boss, the cap reached", true, 4, 1, 1, -1, false},
+      {"a boss, one alive, room for two", true, 4, 2, 1, -1, false},
+      {"a boss, cap 0", true, 4, 0, 0, -1, false},
+      {"a boss, 2 s after a death", true, 4, 1, 0, 2, false},
+      {"a boss, 5 s after a death", true, 4, 1, 0, 5, true},
+      {"an ordinary kind, one alive, no cap", false, 0, 0, 1, -1, true},
+      {"an ordinary kind, just after a death", false, 0, 0, 0, 0.5f, true},
+  };
+  const CharacterKind original = *KindOf(K::Wolf);
+  // Waves that send nothing by themselves: only the enemies placed here are in the arena.
+  static const std::vector<EnemyCreatePhase> quiet = {{0, {}, 20, 1000, 0, 0}};
+  Boot();
+  mgr->phases = &quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharacterKind changed = original;
+    changed.boss = c.boss;
+    changed.bossCooldown = c.cooldown;
+    CharacterKinds::Unregister(original.name);
+    std::string error;
+    ASSERT_TRUE(CharacterKinds::Register(changed, error)) << error;
+    mgr->ResetEnemyAndThird();
+    ReachPhase(0, 0);
+    const EnemyCreatePhase phase{0, {K::Wolf, K::Soul}, 20, 1000, c.cap, 0};
+    if (c.sinceDeath >= 0) {
+      FakeEnemy* e = Living(K::Wolf);
+      ASSERT_NE(e, nullptr);
+      e->FinishDeath();
+      Frames(FramesFor(c.sinceDeath));
+    }
+    for (int i = 0; i < c.alive; ++i) ASSERT_NE(Living(K::Wolf), nullptr);
+    bool drawn = false;
+    for (int i = 0; i < 400 && !drawn; ++i) drawn = mgr->DrawEnemyType(phase) == K::Wolf;
+    EXPECT_EQ(drawn, c.drawn);
+    mgr->ResetEnemyAndThird();
+    CharacterKinds::Unregister(original.name);
+    ASSERT_TRUE(CharacterKinds::Register(original, error)) << error;
+  }
 }

@@ -54,6 +54,11 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
       {"\n7 spawn Skeleton nan", "line 2: spawn takes KIND X with X a finite number"},
       {"5 spawn Skeleton 1e39", "finite number"},
       {"5 spawn Skeleton", "spawn takes KIND X"},
+      // A health to leave a kind with: a kind and a finite value of at least 1.
+      {"5 hp Minoraur", "hp takes KIND"},
+      {"5 hp Minoraur 0", "hp takes KIND"},
+      {"5 hp Minoraur nan", "hp takes KIND"},
+      {"5 hp 20", "hp takes KIND"},
   };
   for (const auto& c : cases) {
     InputScript s;
