@@ -28,6 +28,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
+#include "game/Effects/Crow.h"
+#include "game/Effects/CrowMgr.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/UI/GamePanel.h"
@@ -560,6 +562,17 @@ nlohmann::json GameRuntime::DumpState() const {
                      {"side", side}, {"stopped", b->IsStop()}, {"atk", b->CurAtk()}});
   }
   j["bolts"] = bolts;
+  json crows = json::array();
+  if (CrowMgr* cm = CrowMgr::Instance()) {
+    for (const auto& ref : cm->Crows()) {
+      const Crow* c = ref.Get();
+      if (!c) continue;
+      const vt::Vec3 p = c->transform().position();
+      crows.push_back({{"x", p.x}, {"y", p.y}, {"state", Crow::ToString(c->CurCrowState())}, {"facing", c->CurFacingDir()},
+                       {"idlePose", c->CurIdleAnimIndex()}});
+    }
+  }
+  j["crows"] = crows;
   json store = json::object();
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;
