@@ -131,27 +131,31 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
 
   // Scenery, farthest first: each band is an endless strip of three tiles that follows the camera
   // by its share of the camera's movement (the sky all of it, the ground none), on both axes so a
-  // shake moves the near things more than the far; the clouds drift on their own as well.
-  const float camTop = kGroundY + kCameraAboveGround + CameraMgr::c_orthoSize;
+  // shake moves the near things more than the far; the clouds drift on their own as well. The
+  // distant bands stand on a line just above the feet, so the sunset, the sun and the mountains
+  // show above the ground strip.
+  constexpr float kHorizon = kGroundY + 0.5f;
   struct LayerDef {
     const char* frame;
     const char* sorting;
     int order;
-    float share;  // of the camera's movement
-    float top;    // world y of the tile's top edge
-    float drift;  // world units a second
+    float share;   // of the camera's movement
+    float bottom;  // world y of the tile's bottom edge, or
+    float top;     // of its top edge when there is no bottom
+    float drift;   // world units a second
   };
-  const LayerDef layers[] = {{"bg/sky", "Background", 0, 1.0f, camTop + 0.6f, 0},
-                             {"bg/clouds", "Background", 1, 0.9f, camTop + 0.6f, -0.18f},
-                             {"bg/far", "Far", 0, 0.8f, camTop + 0.6f, 0},
-                             {"bg/mid", "Mid", 0, 0.55f, kGroundY + 700.0f / kPixelsPerUnit, 0},
-                             {"bg/near", "Default", 0, 0.0f, kGroundY + 48.0f / kPixelsPerUnit, 0}};
+  constexpr float kNone = -1e9f;
+  const LayerDef layers[] = {{"bg/sky", "Background", 0, 1.0f, kHorizon, kNone, 0},
+                             {"bg/clouds", "Background", 1, 0.9f, kHorizon, kNone, -0.18f},
+                             {"bg/far", "Far", 0, 0.8f, kHorizon, kNone, 0},
+                             {"bg/mid", "Mid", 0, 0.55f, kNone, kGroundY + 700.0f / kPixelsPerUnit, 0},
+                             {"bg/near", "Default", 0, 0.0f, kNone, kGroundY + 48.0f / kPixelsPerUnit, 0}};
   for (const auto& l : layers) {
     vt::GameObject* band = scene.CreateGameObject(std::string("Scenery_") + l.frame, arena);
     vt::GameObject* tile = scene.CreateGameObject(std::string(l.frame) + "#0", band);
     vt::SpriteRenderer* r = Sprite(tile, l.frame, l.sorting, l.order);
     const float height = r->sprite() ? r->sprite()->WorldSize().y : 0;  // frames pivot on their centre
-    tile->transform().SetPosition({0, l.top - height / 2, 0});
+    tile->transform().SetPosition({0, l.bottom != kNone ? l.bottom + height / 2 : l.top - height / 2, 0});
     auto* parallax = band->AddComponent<Parallax>();
     parallax->m_parallScale = 1;
     parallax->m_parallReductionFactor = l.share;
@@ -233,10 +237,13 @@ vt::GameObject* BuildCrow(vt::Scene& scene, std::string& error) {
   // Out of every query of the fight: only the knight's body walking in counts.
   go->SetLayer(Layer("Ignore Raycast"));
   // Crows stand on the ground strip behind every fighter, small and dark: scenery, not a target.
+  // Drawn a little larger than life so that it reads at the fight camera's distance.
+  constexpr float kScale = 1.35f;
+  go->transform().SetLocalScale({kScale, kScale, 1});
   vt::SpriteRenderer* r = Sprite(go, "crow/idle_0/0", "Default", 10);
-  r->SetOffset({0, kGroundY - CrowMgr::c_yPos});  // the crow's line sits a little above the feet line
+  r->SetOffset({0, (kGroundY - CrowMgr::c_yPos) / kScale});  // the crows' line sits a little above the feet line
   go->AddComponent<vt::Animator>(controller);
-  auto* trigger = go->AddComponent<vt::BoxCollider2D>(vt::Vec2{1.2f, 1.2f});
+  auto* trigger = go->AddComponent<vt::BoxCollider2D>(vt::Vec2{1.0f, 1.0f});
   trigger->SetIsTrigger(true);
   auto* audio = go->AddComponent<AudioComponent>();
   audio->m_clip = {"crow_caw", "crow_wings"};

@@ -60,11 +60,19 @@ vt::Vec2 CrowMgr::CreateCrowPos() {
     if (outside(x - r)) return {x - r, c_yPos};
   }
   // Bounded: a view that covers the whole arena would otherwise draw for ever.
+  const float m = m_mapHalfWidth;
   for (int i = 0; i < c_maxSpawnDraws; ++i) {
-    const float x = vt::Random::Range(-m_mapHalfWidth, m_mapHalfWidth);
+    const float x = vt::Random::Range(-m, m);
     if (outside(x)) return {x, c_yPos};
   }
-  // Just past the edge of the view on the side with more arena, out of sight either way.
-  const float x = px <= 0 ? hi + s_crowDisRange.first : lo - s_crowDisRange.first;
-  return {x, c_yPos};
+  // Little is out of sight: draw straight from the stretches of arena left either side.
+  const float left = std::max(0.0f, std::min(lo, m) + m), right = std::max(0.0f, m - std::max(hi, -m));
+  if (left + right > 0) {
+    const float u = vt::Random::Range(0.0f, left + right);
+    const float x = u < left ? -m + u : std::max(hi, -m) + (u - left);
+    if (outside(x)) return {x, c_yPos};
+    return {u < left ? -m + left / 2 : m - right / 2, c_yPos};  // an end point of the band: the stretch's middle
+  }
+  // The view covers the whole arena: just past its edge on the side with more arena, unseen.
+  return {px <= 0 ? hi + s_crowDisRange.first : lo - s_crowDisRange.first, c_yPos};
 }

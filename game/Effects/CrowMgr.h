@@ -24,7 +24,7 @@ class CrowMgr : public MonoSingleTon<CrowMgr> {
   static constexpr float c_yPos = -6.63f;
   // How far from a crow out of sight a newcomer lands.
   static constexpr std::pair<float, float> s_crowDisRange{0.5f, 2.5f};
-  // Spawn draws outside the knight's view before the fallback takes over.
+  // Spawn draws over the arena before the draw goes straight to what is out of sight.
   static constexpr int c_maxSpawnDraws = 64;
 
   float MapHalfWidth() const { return m_mapHalfWidth; }

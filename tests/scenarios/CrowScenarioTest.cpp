@@ -72,11 +72,11 @@ TEST_F(CrowScenario, ThreeDeathsLeaveThreeCrowsThatCawFlyAndLandOutOfView) {
     EXPECT_EQ(FramesOf(events, "crowCreated"), deaths);
     EXPECT_EQ(arena.State(tag)["crows"].size(), static_cast<size_t>(n));
     const int death = deaths.back();
-    // Decline the revive, restart from the end panel, decline the tutorial.
+    // Decline the revive, restart from the end panel, decline the tutorial (after two refusals
+    // it is no longer asked).
     std::ostringstream more;
-    more << death + 30 << " click DialogPanel.btn_cancel_double\n"
-         << death + 90 << " click EndPanel.btn_restart\n"
-         << death + 150 << " click DialogPanel.btn_cancel_double\n";
+    more << death + 30 << " click DialogPanel.btn_cancel_double\n" << death + 90 << " click EndPanel.btn_restart\n";
+    if (n < 3) more << death + 150 << " click DialogPanel.btn_cancel_double\n";
     script += more.str();
     restart = death + 150;
   }

@@ -96,16 +96,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NeighbourCase{"onlyAStartledOne", {30}, {true}, 1, 0}),
     [](const auto& p) { return std::string(p.param.label); });
 
-// The spawn draw stops after a bounded number of tries: a view wider than the arena still yields
-// a point out of sight at once.
+// The spawn draw stops after a bounded number of tries: a view that leaves a sliver of arena
+// still lands the crow in it, and one wider than the arena yields a point just out of sight.
 TEST_F(CrowTest, AViewOverTheWholeArenaStillGivesAPointOutOfSight) {
-  for (const float halfWidth : {39.9f, 40.0f, 55.0f, 200.0f}) {
+  ASSERT_NEAR(KnightX(), 0, 0.5f);
+  for (const float halfWidth : {39.0f, 39.99f, 40.5f, 55.0f, 200.0f}) {
     SCOPED_TRACE(halfWidth);
     Mgr()->SetScreenHalfWidth(halfWidth);
+    const bool sliver = std::fabs(KnightX()) + halfWidth < Mgr()->MapHalfWidth();
     for (int i = 0; i < 20; ++i) {
       const vt::Vec2 p = Mgr()->CreateCrowPos();
       EXPECT_TRUE(OutOfBand(p.x)) << p.x;
-      EXPECT_LE(std::fabs(p.x - KnightX()), halfWidth + CrowMgr::s_crowDisRange.first + 1e-3f) << "just past the edge";
+      if (sliver) EXPECT_LE(std::fabs(p.x), Mgr()->MapHalfWidth()) << "there was room in the arena";
+      else EXPECT_LE(std::fabs(p.x - KnightX()), halfWidth + CrowMgr::s_crowDisRange.first + 1e-3f) << "just past the edge";
     }
   }
   // And the crows it brings stand there.
