@@ -40,5 +40,4 @@ shout=$(grep '"kind":"crow"' "$data/walk.jsonl" | grep '"state":"Shout"' | head 
 fly=$(grep '"kind":"crow"' "$data/walk.jsonl" | grep '"state":"Fly"' | tail -1 | grep -o '"frame":[0-9]*' | cut -d: -f2)
 [ -n "$shout" ] && [ -n "$fly" ] || { echo "the knight never walked into a crow" >&2; exit 1; }
 shot --seed 7 --scene arena --frames $((fly + 80)) --input "$data/crows.txt" \
-  --screenshot $((shout - 40)):"$out/crows-on-the-ground.png" --screenshot $((shout + 6)):"$out/crows-caw.png" \
-  --screenshot $((fly + 75)):"$out/crows-in-flight.png"
+  --screenshot $((shout - 40)):"$out/crows-on-the-ground.png" --screenshot $((fly + 75)):"$out/crows-in-flight.png"
