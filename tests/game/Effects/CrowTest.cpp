@@ -154,6 +154,8 @@ TEST_F(CrowTest, WalkingIntoACrowMakesItCawFlyAndLandOutOfView) {
   EXPECT_NEAR(flight / 60.0f, crow->CurMoveDuration(), 0.1f);
   EXPECT_EQ(Count("\"name\":\"crow_caw\""), 1);
   EXPECT_GT(highest, CrowMgr::c_yPos + 5);
+  // Its first idle after landing may be the long pose, held like any other.
+  EXPECT_EQ(crow->HoldingLongPose(), crow->CurIdleAnimIndex() == 2);
   EXPECT_NEAR(crow->transform().position().x, target.x, 1e-3f);
   EXPECT_NEAR(crow->transform().position().y, target.y, 1e-3f);
   const vt::Rect view = vt::Camera::main()->WorldView();
@@ -186,6 +188,12 @@ TEST_F(CrowTest, ALongPoseIsHeldForFifteenSecondsOfGameTimeEvenAcrossAPause) {
     if (crow->CurIdleAnimIndex() == 2) break;
   }
   EXPECT_GE(seen.size(), 2u) << "the short poses did not chain";
+  // Startled during the long pose: the hold stops with it.
+  for (int i = 0; i < 60 && crow->CurIdleAnimIndex() != 2; ++i) crow->Init([this] { return Mgr()->CreateCrowPos(); }, [] { return vt::Vec2{}; });
+  ASSERT_TRUE(crow->HoldingLongPose());
+  Startle(crow);
+  EXPECT_EQ(crow->CurCrowState(), State::Shout);
+  EXPECT_FALSE(crow->HoldingLongPose());
 }
 
 TEST_F(CrowTest, AnInitWithoutItsFunctionsDoesNothing) {
