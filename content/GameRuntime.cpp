@@ -31,6 +31,8 @@
 #include "engine/render/Letterbox.h"
 #include "engine/ui/UISystem.h"
 #include "game/Enemies/Enemy_Boss_Human.h"
+#include "game/Effects/Crow.h"
+#include "game/Effects/CrowMgr.h"
 #include "game/Enemies/Enemy_Normal_Monster_Eye.h"
 #include "game/Enemies/BossStatus.h"
 #include "game/Enemies/Magican_Bullet.h"
@@ -693,6 +695,17 @@ nlohmann::json GameRuntime::DumpState() const {
     pickups.push_back({{"kind", p->KindName()}, {"x", at.x}, {"y", at.y}, {"resting", p->IsResting()}, {"used", p->IsUsed()}});
   }
   j["pickups"] = pickups;
+  json crows = json::array();
+  if (CrowMgr* cm = CrowMgr::Instance()) {
+    for (const auto& ref : cm->Crows()) {
+      const Crow* c = ref.Get();
+      if (!c) continue;
+      const vt::Vec3 p = c->transform().position();
+      crows.push_back({{"x", p.x}, {"y", p.y}, {"state", Crow::ToString(c->CurCrowState())}, {"facing", c->CurFacingDir()},
+                       {"idlePose", c->CurIdleAnimIndex()}});
+    }
+  }
+  j["crows"] = crows;
   json store = json::object();
   for (auto& [k, v] : m_store.Dump()) store[k] = v;
   j["store"] = store;

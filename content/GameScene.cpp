@@ -9,6 +9,7 @@
 #include "engine/render/Letterbox.h"
 #include "game/Foundation/ScreenPosUtil.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Log.h"
 #include "engine/render/PostProcessVolume.h"
 
 #include "game/Effects/CrowMgr.h"
@@ -68,7 +69,7 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
   UIManager* ui = Manager<UIManager>(scene, root);
   Manager<NoviceGuideMgr>(scene, root);
   EnemyCreateMgr* waves = Manager<EnemyCreateMgr>(scene, root);
-  Manager<CrowMgr>(scene, root);
+  CrowMgr* crows = Manager<CrowMgr>(scene, root);
   Manager<CoroutineMgr>(scene, root);
   TapTapMgr* tap = Manager<TapTapMgr>(scene, root);
   tap->SetSettings(options.platform);
@@ -84,6 +85,12 @@ vt::GameObject* BuildGameScene(vt::Scene& scene, const GameSceneOptions& options
       vcam->SnapToTarget();
     }
     Prefabs::SetupEffectTemplates(scene);
+    crows->m_crowPrefab = [](vt::Scene& s) {
+      std::string why;
+      vt::GameObject* crow = Prefabs::BuildCrow(s, why);
+      if (!crow) vt::Log::Warningf("crow: {}", why);
+      return crow;
+    };
     // Every registered enemy kind that is built; the others stay empty and the waves skip them.
     for (const CharacterKind* k : CharacterKinds::All()) {
       if (k->group == E_KindGroup::Creature && k->type >= 0 && k->Built()) {

@@ -24,7 +24,11 @@
 #include "game/Effects/HitEffect.h"
 #include "game/Effects/MaskEffect.h"
 #include "game/Systems/ParticleEffect.h"
-#include "game/Effects/ScrollingLayer.h"
+#include "game/Effects/Crow.h"
+#include "game/Effects/CrowMgr.h"
+#include "game/Effects/MapLoop.h"
+#include "game/Effects/MapMove.h"
+#include "game/Effects/Parallax.h"
 #include "game/Systems/Shadow.h"
 #include "game/Effects/ShockWaveEffect.h"
 #include "game/Effects/StunEffect.h"
@@ -132,21 +136,40 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
                   {kArenaHalfWidth + 2.5f - halfView, kGroundY + kCameraAboveGround});
   vcamGo->AddComponent<vt::ImpulseListener>();
 
-  // Scenery: three bands; the far ones follow the camera most.
-  constexpr float kSceneryScale = 1;
-  const float camTop = kGroundY + kCameraAboveGround + CameraMgr::c_orthoSize;
-  struct LayerDef { const char* frame; const char* sorting; float parallax; float top; };
-  const LayerDef layers[] = {{"bg/far", "Background", 0.92f, camTop + 0.6f},
-                             {"bg/mid", "Mid", 0.65f, kGroundY + 700.0f / 64.0f},
-                             {"bg/near", "Default", 0.0f, kGroundY + 48.0f / 64.0f}};
+  // Scenery, farthest first: each band is an endless strip of three tiles that follows the camera
+  // by its share of the camera's movement (the sky all of it, the ground none), on both axes so a
+  // shake moves the near things more than the far; the clouds drift on their own as well. The
+  // distant bands stand on a line just above the feet, so the sunset, the sun and the mountains
+  // show above the ground strip.
+  constexpr float kHorizon = kGroundY + 0.5f;
+  struct LayerDef {
+    const char* frame;
+    const char* sorting;
+    int order;
+    float share;   // of the camera's movement
+    float bottom;  // world y of the tile's bottom edge, or
+    float top;     // of its top edge when there is no bottom
+    float drift;   // world units a second
+  };
+  constexpr float kNone = -1e9f;
+  const LayerDef layers[] = {{"bg/sky", "Background", 0, 1.0f, kHorizon, kNone, 0},
+                             {"bg/clouds", "Background", 1, 0.9f, kHorizon, kNone, -0.18f},
+                             {"bg/far", "Far", 0, 0.8f, kHorizon, kNone, 0},
+                             {"bg/mid", "Mid", 0, 0.55f, kNone, kGroundY + 700.0f / kPixelsPerUnit, 0},
+                             {"bg/near", "Default", 0, 0.0f, kNone, kGroundY + 48.0f / kPixelsPerUnit, 0}};
   for (const auto& l : layers) {
-    vt::GameObject* g = scene.CreateGameObject(std::string("Scenery_") + l.frame, arena);
-    auto* scroll = g->AddComponent<ScrollingLayer>();
-    scroll->frameName = l.frame;
-    scroll->sortingLayer = l.sorting;
-    scroll->parallax = l.parallax;
-    scroll->topY = l.top;
-    scroll->scale = kSceneryScale;
+    vt::GameObject* band = scene.CreateGameObject(std::string("Scenery_") + l.frame, arena);
+    vt::GameObject* tile = scene.CreateGameObject(std::string(l.frame) + "#0", band);
+    vt::SpriteRenderer* r = Sprite(tile, l.frame, l.sorting, l.order);
+    const float height = r->sprite() ? r->sprite()->WorldSize().y : 0;  // frames pivot on their centre
+    tile->transform().SetPosition({0, l.bottom != kNone ? l.bottom + height / 2 : l.top - height / 2, 0});
+    auto* parallax = band->AddComponent<Parallax>();
+    parallax->m_parallScale = 1;
+    parallax->m_parallReductionFactor = l.share;
+    parallax->m_enAbleX = l.share > 0;
+    parallax->m_enAbleY = l.share > 0;
+    if (l.drift != 0) band->AddComponent<MapMove>()->m_moveXSpeed = l.drift;
+    band->AddComponent<MapLoop>()->m_targetMapSprite = r;
   }
 
   vt::GameObject* volume = scene.FindWithTag("GlobalVolumeSetting");
@@ -211,6 +234,27 @@ vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error) {
   flash->m_defalutColor = {1, 1, 1, 1};
   flash->m_recoverColor = {0.4f, 1, 0.5f, 1};
   go->AddComponent<PrepareGameKnightMove>();
+  return go;
+}
+
+vt::GameObject* BuildCrow(vt::Scene& scene, std::string& error) {
+  auto controller = ClipLibrary::Controller("crow", error);
+  if (!controller) return nullptr;
+  vt::GameObject* go = scene.CreateGameObject("Crow");
+  // Out of every query of the fight: only the knight's body walking in counts.
+  go->SetLayer(Layer("Ignore Raycast"));
+  // Crows stand on the ground strip behind every fighter, small and dark: scenery, not a target.
+  // Drawn a little larger than life so that it reads at the fight camera's distance.
+  constexpr float kScale = 1.35f;
+  go->transform().SetLocalScale({kScale, kScale, 1});
+  vt::SpriteRenderer* r = Sprite(go, "crow/idle_0/0", "Default", 10);
+  r->SetOffset({0, (kGroundY - CrowMgr::c_yPos) / kScale});  // the crows' line sits a little above the feet line
+  go->AddComponent<vt::Animator>(controller);
+  auto* trigger = go->AddComponent<vt::BoxCollider2D>(vt::Vec2{1.0f, 1.0f});
+  trigger->SetIsTrigger(true);
+  auto* audio = go->AddComponent<AudioComponent>();
+  audio->m_clip = {"crow_caw", "crow_wings"};
+  go->AddComponent<Crow>();
   return go;
 }
 

@@ -25,6 +25,9 @@ constexpr float kCameraAboveGround = 0.4375f;
 vt::GameObject* BuildArena(vt::Scene& scene);
 // The knight, tagged "Player", at the start position. Null with `error` when its data is unusable.
 vt::GameObject* BuildKnight(vt::Scene& scene, std::string& error);
+// One ambient crow, not yet placed (CrowMgr places and starts it). Null with `error` when its
+// clips are unusable.
+vt::GameObject* BuildCrow(vt::Scene& scene, std::string& error);
 // The training scarecrow at x 0 on the feet line, facing left (the factory of its kind).
 vt::GameObject* BuildScarecrow(vt::Scene& scene, const CharacterKind& kind, std::string& error);
 // Fills the pool manager's templates (particle effects per kind, after-image).

@@ -174,7 +174,7 @@ void GameManager::ResetGame() {
   Record("resetGame");
   ClearRun();
   EnterRun();
-  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow();
+  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow(m_knightDeadCount);
   NoviceGuideMgr::Instance()->ResetNoviceGuide();
   PlayRunMusic();
   // Nothing to collect: the previous run's objects went back to their pools or were destroyed.
@@ -212,7 +212,7 @@ void GameManager::CreditKill(CharacterBase& knight, E_EnemyType type) {
 void GameManager::AdOrEndGame() {
   ++m_knightDeadCount;
   if (EventLog::Enabled()) EventLog::Record("adOrEndGame", {{"deaths", m_knightDeadCount}});
-  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow();
+  if (CrowMgr* c = CrowMgr::Instance()) c->CheckCreateCrow(m_knightDeadCount);
   vt::Haptics::PlayPreset(vt::HapticPreset::LightImpact);
   if (GameStateMgr::Instance()->IsRevive()) {
     EndGame();

@@ -53,6 +53,9 @@ const std::vector<ClipEntry>& Catalogue() {
       {"enemy_easy_soul_hit", K::Effect, -5.0, SoulHit},
       {"enemy_easy_wolf_charge", K::Effect, -9.0, WolfCharge},
       {"enemy_easy_wolf_bite", K::Effect, -8.0, WolfBite},
+      // The crows are scenery: well under the fight.
+      {"crow_caw", K::Effect, -10.0, CrowCaw},
+      {"crow_wings", K::Effect, -12.0, CrowWings},
   };
   return clips;
 }

@@ -39,6 +39,10 @@ Sound SoulHit(Rng& rng);
 Sound WolfCharge(Rng& rng);
 Sound WolfBite(Rng& rng);
 
+// The ambient crows.
+Sound CrowCaw(Rng& rng);    // two caws
+Sound CrowWings(Rng& rng);  // the take-off
+
 // Interface and pickups.
 Sound UiButton(Rng& rng);
 Sound UiSlider(Rng& rng);

@@ -70,6 +70,8 @@ const std::vector<KindRule>& kindRules() {
          0.6, 0.3, {}},
         {"chick", {{"run", true}, {"hurt", false}, {"stun", true}}, 0, 0, {}},
         {"dragon", {{"run", true}, {"hurt", false}, {"stun", true}}, 0, 0, {}},
+        // the ambient crow: idle poses (the long one loops while the game holds it), caw, flight
+        {"crow", {{"idle_0", false}, {"idle_1", false}, {"idle_2", true}, {"shout", false}, {"fly", true}, {"land", false}}, 0, 0, {}},
         // the training dummy only sways and takes blows
         {"scarecrow", {{"idle", true}, {"hit", false}}, 0, 0, {}},
     };

@@ -214,7 +214,11 @@ void writeScenePreview(const std::string& dir, const std::string& out) {
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 0.1, 0.08, 0.15);
     cairo_paint(cr);
-    bg.tile(cr, "bg/far", -40, W, 300);
+    // The distant bands stand on a line 32 px above the feet, as in the arena; the nearer the band,
+    // the further it has scrolled.
+    bg.tile(cr, "bg/sky", ground - 32 - 1024, W, 300);
+    bg.tile(cr, "bg/clouds", ground - 32 - 1024, W, 330);
+    bg.tile(cr, "bg/far", ground - 32 - 1024, W, 360);
     bg.tile(cr, "bg/mid", ground - 700, W, 700);
     bg.draw(cr, "bg/prop_lantern", 260, ground);
     bg.draw(cr, "bg/prop_gravestone", 1500, ground);
