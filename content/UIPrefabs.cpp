@@ -654,16 +654,18 @@ void BuildVirtualSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* u
   VirtualSettingPanel* p = PanelRoot<VirtualSettingPanel>(scene, canvas, ui);
   GameObject* root = &p->gameObject();
   p->m_canvas = canvas->GetComponent<vt::Canvas>();
-  Veil(scene, root, 0.6f);
+  // A backdrop of its own: the page it opened over must not read through (even a light veil
+  // lets white text show), only the controls count.
+  Solid(Stretch(scene, "Backdrop", root), Color::Hex(0x141120), true);
 
   // The tools, top centre, clear of where thumbs rest.
   GameObject* box = Box(scene, "Toolbar", root, {0.5f, 1}, {0, -200}, {1240, 330});
   Heading(scene, box, "按键布局", -58, 48, 400);
-  Label(Element(scene, "txt_scaleLabel", box, {0, 1}, {250, -168}, {260, 60}), "按键大小", 40, kParchment,
+  Label(Element(scene, "txt_scaleLabel", box, {0, 1}, {240, -168}, {240, 60}), "按键大小", 40, kParchment,
         vt::TextAnchor::MiddleRight)
       ->SetShadow(true, Color(0, 0, 0, 0.6f), {2, -2});
   vt::Text* value = nullptr;
-  p->sld_scale = MakeSlider(scene, "sld_scale", box, {20, -168}, 560,
+  p->sld_scale = MakeSlider(scene, "sld_scale", box, {90, -168}, 560,
                             GameManager::c_minVirtualUIScale * VirtualSettingPanel::c_reflectScale,
                             GameManager::c_maxVirtualUIScale * VirtualSettingPanel::c_reflectScale, &value);
   p->txt_scale = value;
