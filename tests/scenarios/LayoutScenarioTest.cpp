@@ -181,3 +181,33 @@ TEST_F(LayoutScenario, NoDragLeavesAControlOutsideTheAreaInAnyWindow) {
     EXPECT_NEAR(vj[1].get<float>(), 0, 1e-3f) << name;
   }
 }
+
+TEST_F(LayoutScenario, TheBackKeyClosesTheEditorFirstKeepingNothingAndBadCommandsAreNamed) {
+  const auto dir = TempDir("back");
+  WriteText(dir / "in.txt",
+            "10 drag VirtualSettingPanel.img_vj 900 500\n"  // not shown yet
+            "12 slider VirtualSettingPanel.sld_scale 12\n" + std::string(kIntoEditor) +
+                "80 slider VirtualSettingPanel.btn_save 3\n"
+                "82 drag VirtualSettingPanel.img_nothing 10 10\n"
+                "90 drag VirtualSettingPanel.img_dash 900 600\n"
+                "100 slider VirtualSettingPanel.sld_scale 14\n"
+                "110 key escape\n");
+  const Result r = RunGame("--headless --log-level warn --frames 150 --data-dir " + (dir / "data").string() + " --input " +
+                           (dir / "in.txt").string() + " --dump-at 105:" + (dir / "open.json").string() +
+                           " --dump-at 150:" + (dir / "closed.json").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (const char* said : {"input line 1: drag VirtualSettingPanel.img_vj: the panel is not shown",
+                           "input line 2: slider VirtualSettingPanel.sld_scale: the panel is not shown",
+                           "slider VirtualSettingPanel.btn_save: the control is not a slider",
+                           "drag VirtualSettingPanel.img_nothing: the panel has no control 'img_nothing'"})
+    EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
+  const nlohmann::json open = ReadJson(dir / "open.json");
+  ASSERT_TRUE(open.is_object());
+  EXPECT_NEAR(open["controlsLayout"]["editor"]["slider"].get<float>(), 14, 1e-5f);
+  EXPECT_EQ(open["controlsLayout"]["editor"]["picked"], "img_dash");
+  const nlohmann::json closed = ReadJson(dir / "closed.json");
+  ASSERT_TRUE(closed.is_object());
+  EXPECT_EQ(closed["panels"], nlohmann::json::array({"StartPanel", "SettingPanel"}));
+  EXPECT_TRUE(closed["controlsLayout"]["editor"].is_null());
+  ExpectLayout(closed["controlsLayout"]["stored"], Defaults(), "stored after the back key");
+}
