@@ -1,7 +1,6 @@
 // The settings and records accessors of GameManager: keys, defaults and write rules.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -99,9 +98,13 @@ bool GameManager::ParsePos(const std::string& text, vt::Vec2& out) {
 }
 
 std::string GameManager::FormatPos(vt::Vec2 p) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g_%g", static_cast<double>(p.x), static_cast<double>(p.y));
-  return buf;
+  // The shortest decimal text that reads back as the same float, never with an exponent: a
+  // control dragged to a fraction of a unit comes back exactly where it was left.
+  char buf[128];
+  char* end = std::to_chars(buf, buf + 60, p.x, std::chars_format::fixed).ptr;
+  *end++ = '_';
+  end = std::to_chars(end, buf + sizeof buf, p.y, std::chars_format::fixed).ptr;
+  return std::string(buf, end);
 }
 
 int GameManager::BestPhase() const { return ReadRecord(kPhase, kMaxPhaseRecord); }

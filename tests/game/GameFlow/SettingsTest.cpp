@@ -64,6 +64,24 @@ TEST_F(SettingsTest, LayoutTextRoundTripsAndDamagedTextFallsBack) {
   EXPECT_EQ(gm->VirtualAtkAnchorPos(), vt::Vec2(-171, 202));
 }
 
+// A finger in a window leaves a control at fractions of a unit: the text reads back as exactly
+// the position saved, in plain decimals.
+TEST_F(SettingsTest, AStoredPositionReadsBackExactlyAsSaved) {
+  struct Case {
+    vt::Vec2 saved;
+    const char* text;
+  } cases[] = {{{130.4f, 95.25f}, "130.4_95.25"},
+               {{92.33333f, 186.66667f}, "92.33333_186.66667"},
+               {{0.1f, 1079.9999f}, "0.1_1079.9999"},
+               {{1e-5f, 540}, "0.00001_540"},
+               {{370, 190}, "370_190"}};
+  for (const Case& c : cases) {
+    gm->SetVirtualVJAnchorPos(c.saved);
+    EXPECT_EQ(store.GetString("SaveVirtualVJPosKey"), c.text);
+    EXPECT_EQ(gm->VirtualVJAnchorPos(), c.saved) << c.text;
+  }
+}
+
 TEST_F(SettingsTest, ScaleSavedOnlyFromANotchAndSwitchesRaiseOnChange) {
   int scaleEvents = 0, hpEvents = 0;
   auto a = gm->OnVirtualUIScaleChange.Subscribe([&](float) { ++scaleEvents; });
