@@ -657,25 +657,35 @@ void BuildVirtualSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* u
   // A backdrop of its own: the page it opened over must not read through (even a light veil
   // lets white text show), only the controls count.
   Solid(Stretch(scene, "Backdrop", root), Color::Hex(0x141120), true);
+  // The HUD's fixed parts, faint and where the HUD has them, so the controls can be set clear of
+  // the bars and the pause button.
+  GameObject* ghost = Stretch(scene, "HudGhost", root);
+  ghost->AddComponent<vt::CanvasGroup>()->SetAlpha(0.35f);
+  GameObject* bars = Element(scene, "Bars", ghost, {0, 1}, {40, -30}, {480, 110}, {0, 1});
+  MakeBar(scene, "HpBar", bars, {12, -28}, "ui/hp_back", "ui/hp_fill", "ui/hp_frame", Color::Hex(0xd8394b),
+          Color(1, 0.93f, 0.82f, 0.95f));
+  MakeBar(scene, "PowerBar", bars, {12, -82}, "ui/power_back", "ui/power_fill", "ui/power_frame", Color::Hex(0x3f8fd8),
+          Color(0.9f, 0.97f, 1, 0.95f));
+  Image(Element(scene, "Pause", ghost, {1, 1}, {-80, -82}, SizeOf("ui/btn_pause")), "ui/btn_pause", Color::Hex(0x2c2450));
 
-  // The tools, top centre, clear of where thumbs rest.
-  GameObject* box = Box(scene, "Toolbar", root, {0.5f, 1}, {0, -200}, {1240, 330});
+  // The tools, top centre between the bars and the pause button, clear of where thumbs rest.
+  GameObject* box = Box(scene, "Toolbar", root, {0.5f, 1}, {40, -200}, {920, 330});
   Heading(scene, box, "按键布局", -58, 48, 400);
-  Label(Element(scene, "txt_scaleLabel", box, {0, 1}, {240, -168}, {240, 60}), "按键大小", 40, kParchment,
+  Label(Element(scene, "txt_scaleLabel", box, {0, 1}, {190, -168}, {220, 60}), "按键大小", 38, kParchment,
         vt::TextAnchor::MiddleRight)
       ->SetShadow(true, Color(0, 0, 0, 0.6f), {2, -2});
   vt::Text* value = nullptr;
-  p->sld_scale = MakeSlider(scene, "sld_scale", box, {90, -168}, 560,
+  p->sld_scale = MakeSlider(scene, "sld_scale", box, {90, -168}, 420,
                             GameManager::c_minVirtualUIScale * VirtualSettingPanel::c_reflectScale,
                             GameManager::c_maxVirtualUIScale * VirtualSettingPanel::c_reflectScale, &value);
   p->txt_scale = value;
-  const Vec2 size{320, 96};
+  const Vec2 size{268, 92};
   p->btn_resetOne =
-      MakeIconButton(scene, "btn_resetOne", box, {0.5f, 0}, {-380, 78}, size, "复位选中", "ui/icon_restart", 38).button;
-  p->btn_reset = MakeIconButton(scene, "btn_reset", box, {0.5f, 0}, {0, 78}, size, "全部复位", "ui/icon_controls", 38).button;
-  p->btn_save = MakeIconButton(scene, "btn_save", box, {0.5f, 0}, {380, 78}, size, "保存", "ui/icon_play", 38).button;
+      MakeIconButton(scene, "btn_resetOne", box, {0.5f, 0}, {-290, 78}, size, "复位选中", "ui/icon_restart", 34).button;
+  p->btn_reset = MakeIconButton(scene, "btn_reset", box, {0.5f, 0}, {0, 78}, size, "全部复位", "ui/icon_controls", 34).button;
+  p->btn_save = MakeIconButton(scene, "btn_save", box, {0.5f, 0}, {290, 78}, size, "保存", "ui/icon_play", 34).button;
   p->btn_close = MakeRoundButton(scene, "btn_close", box, {1, 1}, {-70, -70}, "ui/icon_close", "", false, 88);
-  WorldLabel(Element(scene, "txt_hint", root, {0.5f, 1}, {0, -410}, {1200, 50}), "拖动按键到顺手的位置, 点选后可单独复位",
+  WorldLabel(Element(scene, "txt_hint", root, {0.5f, 1}, {40, -410}, {1200, 50}), "拖动按键到顺手的位置, 点选后可单独复位",
              34, kParchment);
 
   // The area the previews move in: the whole screen, as the HUD's controls are pinned to its
