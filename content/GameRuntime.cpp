@@ -60,6 +60,8 @@
 #include "game/UI/OtherPanel.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/UIManager.h"
+#include "game/UI/VirtualSettingPanel.h"
+#include "engine/ui/Slider.h"
 #include "game/GameFlow/EnemyCreateMgr.h"
 #include "game/Services/TapTapMgr.h"
 #include "game/GameFlow/EnemyPool.h"
@@ -316,6 +318,14 @@ void GameRuntime::ApplyUiCommand(const InputCommand& c) {
     m_scene->GetSystem<vt::UISystem>().Tap({c.x, c.y}, 0);
   } else if (c.verb == "click") {
     Click(c.args[0], c.line);
+  } else if (c.verb == "drag") {
+    ScriptedDrag d;
+    d.target = c.args[0];
+    d.line = c.line;
+    d.to = {c.x, c.y};
+    m_drags.push_back(std::move(d));
+  } else if (c.verb == "slider") {
+    SetSlider(c);
   } else if (c.verb == "key") {
     if (c.args[0] == "escape" || c.args[0] == "back") BackKey();
     else vt::Log::Warningf("input line {}: key '{}' does nothing in the game", c.line, c.args[0]);
@@ -324,29 +334,93 @@ void GameRuntime::ApplyUiCommand(const InputCommand& c) {
   }
 }
 
-void GameRuntime::Click(const std::string& target, int line) {
+vt::GameObject* GameRuntime::FindPanelControl(const std::string& verb, const std::string& target, int line) {
   const std::string panelName = target.substr(0, target.find('.'));
   const std::string field = target.substr(target.find('.') + 1);
   BasePanel* panel = nullptr;
   for (auto& ref : UIManager::Instance()->m_panelList)
     if (BasePanel* p = ref.Get(); p && p->gameObject().name() == panelName) panel = p;
   if (!panel) {
-    vt::Log::Errorf("input line {}: click {}: there is no panel '{}'", line, target, panelName);
-    return;
+    vt::Log::Errorf("input line {}: {} {}: there is no panel '{}'", line, verb, target, panelName);
+    return nullptr;
   }
   if (!panel->gameObject().activeInHierarchy()) {
-    vt::Log::Errorf("input line {}: click {}: the panel is not shown", line, target);
-    return;
+    vt::Log::Errorf("input line {}: {} {}: the panel is not shown", line, verb, target);
+    return nullptr;
   }
   vt::GameObject* control = panel->gameObject().FindChild(field);
-  if (!control) {
-    vt::Log::Errorf("input line {}: click {}: the panel has no control '{}'", line, target, field);
-    return;
-  }
+  if (!control) vt::Log::Errorf("input line {}: {} {}: the panel has no control '{}'", line, verb, target, field);
+  return control;
+}
+
+void GameRuntime::Click(const std::string& target, int line) {
+  vt::GameObject* control = FindPanelControl("click", target, line);
+  if (!control) return;
   if (!m_scene->GetSystem<vt::UISystem>().Press(control))
     vt::Log::Errorf("input line {}: click {}: the control is hidden or does not take input now", line, target);
   else if (EventLog::Enabled())
     EventLog::Record("click", {{"control", target}});
+}
+
+void GameRuntime::SetSlider(const InputCommand& c) {
+  const std::string& target = c.args[0];
+  vt::GameObject* control = FindPanelControl("slider", target, c.line);
+  if (!control) return;
+  vt::Slider* slider = control->GetComponent<vt::Slider>();
+  if (!slider) {
+    vt::Log::Errorf("input line {}: slider {}: the control is not a slider", c.line, target);
+    return;
+  }
+  const vt::GroupState group = vt::CanvasGroup::Resolve(*control);
+  if (!control->activeInHierarchy() || !slider->AcceptsInput() || !group.interactable || !group.blocksRaycasts) {
+    vt::Log::Errorf("input line {}: slider {}: the control is hidden or does not take input now", c.line, target);
+    return;
+  }
+  // As a finger leaves it: clamped to the slider's range and rounded to its notches.
+  slider->SetValue(c.x);
+  if (EventLog::Enabled()) EventLog::Record("slider", {{"control", target}, {"value", slider->value()}});
+}
+
+vt::Vec2 GameRuntime::AsFingerPoint(vt::Vec2 canvasPoint) const {
+  if (!m_window) return canvasPoint;  // headless: the canvas is all there is
+  int w = 0, h = 0;
+  m_window->GetDrawableSize(w, h);
+  const vt::Letterbox box(w, h);
+  const vt::Vec2 px = box.CanvasToWindow(canvasPoint);
+  return box.WindowToCanvas({std::round(px.x), std::round(px.y)});
+}
+
+void GameRuntime::FeedScriptedDrag() {
+  // Moves over this many frames between the touch and the lift, like a quick thumb.
+  constexpr int kMoves = 6;
+  constexpr int kPointerId = 41;
+  if (m_drags.empty()) return;
+  ScriptedDrag& d = m_drags.front();
+  vt::UISystem& uis = m_scene->GetSystem<vt::UISystem>();
+  if (d.step < 0) {
+    vt::GameObject* control = FindPanelControl("drag", d.target, d.line);
+    auto* rt = control ? control->GetComponent<vt::RectTransform>() : nullptr;
+    if (!rt || !control->activeInHierarchy()) {
+      if (control) vt::Log::Errorf("input line {}: drag {}: the control is hidden", d.line, d.target);
+      m_drags.erase(m_drags.begin());
+      return;
+    }
+    d.from = AsFingerPoint(rt->worldRect().center());
+    d.to = AsFingerPoint(d.to);
+    uis.Feed({{kPointerId, d.from, vt::UIPointerPhase::Began}});
+    d.step = 1;
+    return;
+  }
+  if (d.step <= kMoves) {
+    const float k = static_cast<float>(d.step) / kMoves;
+    const vt::Vec2 at = AsFingerPoint(d.from + (d.to - d.from) * k);
+    uis.Feed({{kPointerId, at, vt::UIPointerPhase::Moved}});
+    ++d.step;
+    return;
+  }
+  uis.Feed({{kPointerId, d.to, vt::UIPointerPhase::Ended}});
+  if (EventLog::Enabled()) EventLog::Record("drag", {{"control", d.target}, {"x", d.to.x}, {"y", d.to.y}});
+  m_drags.erase(m_drags.begin());
 }
 
 namespace {
@@ -360,7 +434,8 @@ bool Up(BasePanel* p) {
 void GameRuntime::BackKey() {
   vt::Scene& s = *m_scene;
   // A page opened over the menu or the title closes first, as the back key does on a phone.
-  for (BasePanel* page : {static_cast<BasePanel*>(s.FindObjectOfType<SettingPanel>(true)),
+  for (BasePanel* page : {static_cast<BasePanel*>(s.FindObjectOfType<VirtualSettingPanel>(true)),
+                          static_cast<BasePanel*>(s.FindObjectOfType<SettingPanel>(true)),
                           static_cast<BasePanel*>(s.FindObjectOfType<GameTipsPanel>(true)),
                           static_cast<BasePanel*>(s.FindObjectOfType<OtherPanel>(true))}) {
     if (Up(page)) {
@@ -394,6 +469,7 @@ void GameRuntime::FeedUiCommands() {
   std::vector<InputCommand> pending;
   pending.swap(m_uiCommands);
   for (const InputCommand& c : pending) ApplyUiCommand(c);
+  FeedScriptedDrag();
 }
 
 void GameRuntime::WriteControls() {
@@ -528,6 +604,48 @@ int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::ve
   return vt::RunWindowed(*m_window, *m_loop, cb, opts);
 }
 
+namespace {
+nlohmann::json Pair(vt::Vec2 p) { return {p.x, p.y}; }
+nlohmann::json Corners(const vt::Rect& r) { return {r.xMin(), r.yMin(), r.xMax(), r.yMax()}; }
+
+// The on-screen controls' layout three ways: as stored (read as the game reads it), as the HUD
+// shows it, and, while it is open, as the editor shows it.
+nlohmann::json DumpLayout(vt::Scene& scene) {
+  using nlohmann::json;
+  json out = json::object();
+  GameManager* gm = GameManager::Instance();
+  if (gm)
+    out["stored"] = {{"scale", gm->VirtualUIScale()},          {"img_vj", Pair(gm->VirtualVJAnchorPos())},
+                     {"img_atk", Pair(gm->VirtualAtkAnchorPos())}, {"img_def", Pair(gm->VirtualDefAnchorPos())},
+                     {"img_dash", Pair(gm->VirtualDashAnchorPos())}};
+  auto shown = [](std::initializer_list<vt::UIImage*> images) {
+    json o = json::object();
+    for (vt::UIImage* img : images)
+      if (img) {
+        o[img->gameObject().name()] = Pair(img->rectTransform().anchoredPosition());
+        o["scale"] = img->rectTransform().localScale().x;
+      }
+    return o;
+  };
+  if (GamePanel* gp = scene.FindObjectOfType<GamePanel>(true))
+    out["hud"] = shown({gp->img_vj.Get(), gp->img_atk.Get(), gp->img_def.Get(), gp->img_dash.Get()});
+  out["editor"] = nullptr;
+  VirtualSettingPanel* ed = scene.FindObjectOfType<VirtualSettingPanel>(true);
+  if (ed && ed->gameObject().activeInHierarchy()) {
+    json e = shown({ed->img_vj.Get(), ed->img_atk.Get(), ed->img_def.Get(), ed->img_dash.Get()});
+    e["slider"] = ed->sld_scale ? ed->sld_scale->value() : 0.0f;
+    if (vt::RectTransform* c = ed->m_container.Get()) e["container"] = Corners(c->worldRect());
+    json rects = json::object();
+    for (vt::UIImage* img : {ed->img_vj.Get(), ed->img_atk.Get(), ed->img_def.Get(), ed->img_dash.Get()})
+      if (img) rects[img->gameObject().name()] = Corners(img->rectTransform().worldRect());
+    e["rects"] = rects;
+    e["picked"] = ed->Picked() && ed->Picked()->m_img ? json(ed->Picked()->m_img->gameObject().name()) : json(nullptr);
+    out["editor"] = e;
+  }
+  return out;
+}
+}  // namespace
+
 nlohmann::json GameRuntime::DumpState() const {
   using nlohmann::json;
   json j;
@@ -600,6 +718,7 @@ nlohmann::json GameRuntime::DumpState() const {
       }
   j["hudControls"] = hud;
   j["hudTop"] = StateDump::HudTop(*m_scene);
+  j["controlsLayout"] = DumpLayout(*m_scene);
   if (GameManager* gm = GameManager::Instance()) {
     j["score"] = gm->CurScore();
     j["kills"] = gm->CurKills();

@@ -99,6 +99,20 @@ class GameRuntime {
   std::unique_ptr<HarnessBot> m_bot;
   void ApplyUiCommand(const InputCommand& c);
   void Click(const std::string& target, int line);
+  // The named control of a visible panel ("Panel.field"), or null with an error line naming it.
+  vt::GameObject* FindPanelControl(const std::string& verb, const std::string& target, int line);
+  void SetSlider(const InputCommand& c);
+  // Scripted drags, one finger at a time: down on the control, a few moves, up at the end point.
+  struct ScriptedDrag {
+    std::string target;
+    int line = 0;
+    vt::Vec2 from, to;
+    int step = -1;  // -1: not started yet
+  };
+  std::vector<ScriptedDrag> m_drags;
+  void FeedScriptedDrag();
+  // A canvas point as a finger in the window gives it: through whole window pixels.
+  vt::Vec2 AsFingerPoint(vt::Vec2 canvasPoint) const;
   // Escape (the phone's back key) and losing the window's focus open or close the pause menu.
   void BackKey();
   void FocusLost();

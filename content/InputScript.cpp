@@ -105,6 +105,12 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       if (n != 1 || (c.args[0] != "lost" && c.args[0] != "gained")) return fail("focus takes lost or gained");
     } else if (c.verb == "click") {
       if (n != 1 || c.args[0].find('.') == std::string::npos) return fail("click takes Panel.field");
+    } else if (c.verb == "drag") {
+      if (n != 3 || c.args[0].find('.') == std::string::npos || !ParseFloat(c.args[1], c.x) || !ParseFloat(c.args[2], c.y))
+        return fail("drag takes Panel.field X Y in canvas units");
+    } else if (c.verb == "slider") {
+      if (n != 2 || c.args[0].find('.') == std::string::npos || !ParseFloat(c.args[1], c.x))
+        return fail("slider takes Panel.field VALUE");
     } else {
       return fail("unknown command '" + c.verb + "'");
     }

@@ -6,6 +6,9 @@
 //   tap X Y               press whatever UI is at that canvas point
 //   key NAME              a key press (escape, ...)
 //   click Panel.field     press a named control of a visible panel
+//   drag Panel.field X Y  a finger down on a named control, moved over a few frames to the
+//                         canvas point X Y, then lifted
+//   slider Panel.field V  move a named slider of a visible panel to V, as a finger would
 //   focus lost|gained     the window loses or regains the focus (a phone call, alt-tab)
 //   set kills N           the run's kill count (also "kills N"); set knight.hp X its health
 //   heal                  the knight back to full health
@@ -16,10 +19,10 @@
 
 struct InputCommand {
   int frame = 0;
-  std::string verb;               // stick, press, release, tap, key, click, focus, set, kills, heal, spawn
+  std::string verb;               // stick, press, release, tap, key, click, drag, slider, focus, set, kills, heal, spawn, hp, wound
   std::vector<std::string> args;  // validated for the verb
   int line = 0;
-  float x = 0, y = 0;             // tap point; the stick's, the set's or the spawn's value in x
+  float x = 0, y = 0;             // tap or drag point; the slider's, stick's, set's or spawn's value in x
 };
 
 struct InputScript {

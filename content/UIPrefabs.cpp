@@ -22,6 +22,8 @@
 #include "game/UI/TapTapLoginPanel.h"
 #include "game/UI/TipPanel.h"
 #include "game/UI/UIManager.h"
+#include "game/UI/VirtualSettingPanel.h"
+#include "game/GameFlow/GameManager.h"
 
 namespace UIPrefabs {
 namespace {
@@ -261,8 +263,9 @@ vt::Text* RecordRow(vt::Scene& scene, const std::string& name, GameObject* paren
   return t;
 }
 
-// A slider over whole steps 0..10 with its value label on the right.
-vt::Slider* MakeVolumeSlider(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 pos, float width) {
+// A slider over whole steps `min`..`max` with a value label on its right (returned in `valueOut`).
+vt::Slider* MakeSlider(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 pos, float width, float min,
+                       float max, vt::Text** valueOut) {
   GameObject* go = Element(scene, name, parent, {0.5f, 1}, pos, {width, 30});
   Image(go, "ui/slider_track", Color(0.1f, 0.08f, 0.14f, 0.95f), true);
   auto* slider = go->AddComponent<vt::Slider>();
@@ -275,11 +278,19 @@ vt::Slider* MakeVolumeSlider(vt::Scene& scene, const std::string& name, GameObje
   slider->SetTargetGraphic(knob);
   slider->SetFillRect(fill->GetComponent<vt::RectTransform>());
   slider->SetHandleRect(handle->GetComponent<vt::RectTransform>());
-  slider->SetRange(0, SettingPanel::c_sliderSteps);
+  slider->SetRange(min, max);
   slider->SetWholeNumbers(true);
   vt::Text* value = Label(Element(scene, "txt_value", go, {1, 0.5f}, {70, 0}, {90, 50}), "", 38, kGold);
   value->SetOutline(true, kInk, 2);
-  go->AddComponent<SliderChangeValue>()->Bind(slider, value);
+  *valueOut = value;
+  return slider;
+}
+
+// A slider over whole steps 0..10 with its value label on the right.
+vt::Slider* MakeVolumeSlider(vt::Scene& scene, const std::string& name, GameObject* parent, Vec2 pos, float width) {
+  vt::Text* value = nullptr;
+  vt::Slider* slider = MakeSlider(scene, name, parent, pos, width, 0, SettingPanel::c_sliderSteps, &value);
+  slider->gameObject().AddComponent<SliderChangeValue>()->Bind(slider, value);
   return slider;
 }
 
@@ -331,6 +342,23 @@ vt::UIImage* Control(vt::Scene& scene, const std::string& name, GameObject* pare
   GameObject* go = Element(scene, name, parent, anchor, {0, 0}, SizeOf(frame));
   return Image(go, frame, fallback, true);
 }
+
+// The stick's knob, at rest in the middle of its base.
+GameObject* StickKnob(vt::Scene& scene, vt::UIImage* base) {
+  GameObject* knob = Element(scene, "Handle", &base->gameObject(), {0.5f, 0.5f}, {0, 0}, SizeOf("ui/joystick_knob"));
+  Image(knob, "ui/joystick_knob", Color(0.85f, 0.86f, 0.9f, 0.9f));
+  return knob;
+}
+
+// The art and the fallback colours of the three buttons, shared by the HUD and the editor.
+struct ControlArt {
+  const char* name;
+  const char* frame;
+  Color fallback;
+};
+const ControlArt kButtonArt[] = {{"img_atk", "ui/btn_attack", Color::Hex(0xa3202f, 0.85f)},
+                                 {"img_def", "ui/btn_shield", Color::Hex(0x24479a, 0.85f)},
+                                 {"img_dash", "ui/btn_dash", Color::Hex(0x1d8a70, 0.85f)}};
 
 // Press feedback of the hold-to-act buttons: they shrink a little while held.
 void PressFeedback(vt::UIImage* img) {
@@ -467,14 +495,13 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   stick->deadZone = 0;
   stick->mode = vt::JoystickMode::Fixed;
   stick->axes = vt::JoystickAxes::Both;
-  GameObject* knob = Element(scene, "Handle", &vj->gameObject(), {0.5f, 0.5f}, {0, 0}, SizeOf("ui/joystick_knob"));
-  Image(knob, "ui/joystick_knob", Color(0.85f, 0.86f, 0.9f, 0.9f));
+  GameObject* knob = StickKnob(scene, vj);
   stick->SetHandle(knob->GetComponent<vt::RectTransform>());
   p->variableJoystick = stick;
   p->img_vj = vj;
-  p->img_atk = Control(scene, "img_atk", input, {1, 0}, "ui/btn_attack", Color::Hex(0xa3202f, 0.85f));
-  p->img_def = Control(scene, "img_def", input, {1, 0}, "ui/btn_shield", Color::Hex(0x24479a, 0.85f));
-  p->img_dash = Control(scene, "img_dash", input, {1, 0}, "ui/btn_dash", Color::Hex(0x1d8a70, 0.85f));
+  vt::ObjectRef<vt::UIImage>* buttons[] = {&p->img_atk, &p->img_def, &p->img_dash};
+  for (int i = 0; i < 3; ++i)
+    *buttons[i] = Control(scene, kButtonArt[i].name, input, {1, 0}, kButtonArt[i].frame, kButtonArt[i].fallback);
   p->img_atk->rectTransform().SetAnchoredPosition({-171, 202});
   p->img_def->rectTransform().SetAnchoredPosition({-383, 195});
   p->img_dash->rectTransform().SetAnchoredPosition({-171, 415});
@@ -636,6 +663,84 @@ void BuildOtherPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->btn_close = MakeIconButton(scene, "btn_close", other, {0.5f, 0}, {0, 60}, {360, 100}, "返回", "ui/icon_home").button;
 }
 
+// ---- The layout editor of the on-screen controls -----------------------------------------------
+
+// A gold rim of `thickness` just inside the element's edges.
+void Rim(vt::Scene& scene, GameObject* go, Color color, float thickness) {
+  struct Edge {
+    const char* name;
+    Vec2 min, max, pivot, size;
+  } edges[] = {{"Top", {0, 1}, {1, 1}, {0.5f, 1}, {0, thickness}},
+               {"Bottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, thickness}},
+               {"Left", {0, 0}, {0, 1}, {0, 0.5f}, {thickness, 0}},
+               {"Right", {1, 0}, {1, 1}, {1, 0.5f}, {thickness, 0}}};
+  for (const Edge& e : edges) {
+    GameObject* strip = scene.CreateGameObject(e.name, go);
+    auto* rt = strip->AddComponent<vt::RectTransform>();
+    rt->SetAnchors(e.min, e.max);
+    rt->SetPivot(e.pivot);
+    rt->SetSizeDelta(e.size);
+    Solid(strip, color, false);
+  }
+}
+
+void BuildVirtualSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
+  VirtualSettingPanel* p = PanelRoot<VirtualSettingPanel>(scene, canvas, ui);
+  GameObject* root = &p->gameObject();
+  p->m_canvas = canvas->GetComponent<vt::Canvas>();
+  // A backdrop of its own: the page it opened over must not read through (even a light veil
+  // lets white text show), only the controls count.
+  Solid(Stretch(scene, "Backdrop", root), Color::Hex(0x141120), true);
+  // The HUD's fixed parts, faint and where the HUD has them, so the controls can be set clear of
+  // the bars and the pause button.
+  GameObject* ghost = Stretch(scene, "HudGhost", root);
+  ghost->AddComponent<vt::CanvasGroup>()->SetAlpha(0.35f);
+  GameObject* bars = Element(scene, "Bars", ghost, {0, 1}, {40, -30}, {480, 110}, {0, 1});
+  MakeBar(scene, "HpBar", bars, {12, -28}, "ui/hp_back", "ui/hp_fill", "ui/hp_frame", Color::Hex(0xd8394b),
+          Color(1, 0.93f, 0.82f, 0.95f));
+  MakeBar(scene, "PowerBar", bars, {12, -82}, "ui/power_back", "ui/power_fill", "ui/power_frame", Color::Hex(0x3f8fd8),
+          Color(0.9f, 0.97f, 1, 0.95f));
+  Image(Element(scene, "Pause", ghost, {1, 1}, {-80, -82}, SizeOf("ui/btn_pause")), "ui/btn_pause", Color::Hex(0x2c2450));
+
+  // The tools, top centre between the bars and the pause button, clear of where thumbs rest.
+  GameObject* box = Box(scene, "Toolbar", root, {0.5f, 1}, {40, -200}, {920, 330});
+  Heading(scene, box, "按键布局", -58, 48, 400);
+  Label(Element(scene, "txt_scaleLabel", box, {0, 1}, {190, -168}, {220, 60}), "按键大小", 38, kParchment,
+        vt::TextAnchor::MiddleRight)
+      ->SetShadow(true, Color(0, 0, 0, 0.6f), {2, -2});
+  vt::Text* value = nullptr;
+  p->sld_scale = MakeSlider(scene, "sld_scale", box, {90, -168}, 420,
+                            GameManager::c_minVirtualUIScale * VirtualSettingPanel::c_reflectScale,
+                            GameManager::c_maxVirtualUIScale * VirtualSettingPanel::c_reflectScale, &value);
+  p->txt_scale = value;
+  const Vec2 size{268, 92};
+  p->btn_resetOne =
+      MakeIconButton(scene, "btn_resetOne", box, {0.5f, 0}, {-290, 78}, size, "复位选中", "ui/icon_restart", 34).button;
+  p->btn_reset = MakeIconButton(scene, "btn_reset", box, {0.5f, 0}, {0, 78}, size, "全部复位", "ui/icon_controls", 34).button;
+  p->btn_save = MakeIconButton(scene, "btn_save", box, {0.5f, 0}, {290, 78}, size, "保存", "ui/icon_play", 34).button;
+  p->btn_close = MakeRoundButton(scene, "btn_close", box, {1, 1}, {-70, -70}, "ui/icon_close", "", false, 88);
+  WorldLabel(Element(scene, "txt_hint", root, {0.5f, 1}, {40, -410}, {1200, 50}), "拖动按键到顺手的位置, 点选后可单独复位",
+             34, kParchment);
+
+  // The area the previews move in: the whole screen, as the HUD's controls are pinned to its
+  // corners; its rim shows the edge they stop at. The previews come after the tools so that one
+  // dragged under them can always be picked up again.
+  GameObject* area = Stretch(scene, "m_container", root);
+  p->m_container = area->GetComponent<vt::RectTransform>();
+  Rim(scene, area, Color(0.98f, 0.82f, 0.42f, 0.55f), 6);
+  vt::UIImage* vj = Control(scene, "img_vj", area, {0, 0}, "ui/joystick_base", Color(0.7f, 0.7f, 0.75f, 0.6f));
+  StickKnob(scene, vj);
+  p->img_vj = vj;
+  vt::ObjectRef<vt::UIImage>* buttons[] = {&p->img_atk, &p->img_def, &p->img_dash};
+  for (int i = 0; i < 3; ++i)
+    *buttons[i] = Control(scene, kButtonArt[i].name, area, {1, 0}, kButtonArt[i].frame, kButtonArt[i].fallback);
+  // The ring around the preview touched last, which 复位选中 puts back.
+  GameObject* mark = Element(scene, "rectTrans_pickMark", area, {0, 0}, {0, 0}, {100, 100});
+  Rim(scene, mark, kGold, 5);
+  mark->SetActive(false);
+  p->rectTrans_pickMark = mark->GetComponent<vt::RectTransform>();
+}
+
 // ---- The end of a run ------------------------------------------------------------------------
 
 void BuildEndPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
@@ -763,7 +868,8 @@ vt::GameObject* BuildCanvas(vt::Scene& scene, UIManager* ui) {
   GameObject* canvas = scene.CreateGameObject("Canvas");
   canvas->AddComponent<vt::Canvas>();
   // Drawing order: the HUD at the bottom, the screens over it (settings and help open over the
-  // pause menu), then dialogs, the input mask and the tips that may rise over a dialog.
+  // pause menu, the layout editor over the settings), then dialogs, the input mask and the tips
+  // that may rise over a dialog.
   BuildGamePanel(scene, canvas, ui);
   BuildStartPanel(scene, canvas, ui);
   BuildTapTapLoginPanel(scene, canvas, ui);
@@ -771,6 +877,7 @@ vt::GameObject* BuildCanvas(vt::Scene& scene, UIManager* ui) {
   BuildSettingPanel(scene, canvas, ui);
   BuildOtherPanel(scene, canvas, ui);
   BuildGameTipsPanel(scene, canvas, ui);
+  BuildVirtualSettingPanel(scene, canvas, ui);
   BuildEndPanel(scene, canvas, ui);
   BuildDialogPanel(scene, canvas, ui);
   BuildMaskPanel(scene, canvas, ui);

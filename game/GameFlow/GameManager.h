@@ -60,8 +60,18 @@ class GameManager : public MonoSingleTon<GameManager> {
   void SetIsOnEnemyHpUI(bool v);
   bool IsOnVibration() const;
   void SetIsOnVibration(bool v);
+  // The controls' scale moves in notches of a tenth over this range (the editor's slider); a
+  // stored scale outside it, or not a number, reads as 1.
+  static constexpr float c_minVirtualUIScale = 0.5f;
+  static constexpr float c_maxVirtualUIScale = 1.5f;
+  static constexpr float c_virtualUIScaleNotch = 0.1f;
+  // How far under a notch a difference may fall from rounding and still count as a notch.
+  static constexpr float c_virtualUIScaleGive = 0.005f;
+  static bool IsValidVirtualUIScale(float v);
   float VirtualUIScale() const;
+  // Stored only when it differs from the stored scale by a notch (or the stored one is damaged).
   void SetVirtualUIScale(float v);
+  // A stored position that is not two numbers on the canvas reads as the default.
   vt::Vec2 VirtualVJAnchorPos() const;
   void SetVirtualVJAnchorPos(vt::Vec2 p);
   vt::Vec2 VirtualAtkAnchorPos() const;

@@ -1,13 +1,13 @@
 // The settings and records accessors of GameManager: keys, defaults and write rules.
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
+#include "engine/ui/CanvasSpace.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Systems/PlayerPrefs.h"
 
@@ -46,12 +46,28 @@ void OfferRecord(const char* key, int v, int max = kMaxRecord) {
   PlayerPrefs::Save();
 }
 
-vt::Vec2 ReadPos(const char* key, const char* fallback) {
+// Once per key and stored text: the HUD reads the layout every time it is shown.
+void WarnOnce(const char* key, const std::string& stored, const std::string& why) {
+  static std::set<std::pair<std::string, std::string>> logged;
+  if (logged.emplace(key, stored).second) vt::Log::Warningf("stored {} '{}' {}", key, stored, why);
+}
+
+// A position a control can be seen at: on the canvas, measured from the corner it is pinned to
+// (the stick to the bottom-left, the buttons to the bottom-right).
+bool OnCanvas(vt::Vec2 p, bool leftAnchored) {
+  const float w = vt::CanvasSpace::kReferenceWidth, h = vt::CanvasSpace::kReferenceHeight;
+  const bool xOk = leftAnchored ? (p.x >= 0 && p.x <= w) : (p.x >= -w && p.x <= 0);
+  return xOk && p.y >= 0 && p.y <= h;
+}
+
+vt::Vec2 ReadPos(const char* key, const char* fallback, bool leftAnchored) {
   const std::string text = PlayerPrefs::GetString(key, fallback);
   vt::Vec2 p;
-  if (GameManager::ParsePos(text, p)) return p;
+  const bool parsed = GameManager::ParsePos(text, p);
+  if (parsed && OnCanvas(p, leftAnchored)) return p;
   // A damaged layout must not take the controls away: the default applies.
-  vt::Log::Warningf("stored position '{}' of {} is not \"x_y\": using the default {}", text, key, fallback);
+  WarnOnce(key, text, parsed ? fmt::format("is off the screen: using the default {}", fallback)
+                             : fmt::format("is not \"x_y\": using the default {}", fallback));
   GameManager::ParsePos(fallback, p);
   return p;
 }
@@ -82,9 +98,13 @@ bool GameManager::ParsePos(const std::string& text, vt::Vec2& out) {
 }
 
 std::string GameManager::FormatPos(vt::Vec2 p) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g_%g", static_cast<double>(p.x), static_cast<double>(p.y));
-  return buf;
+  // The shortest decimal text that reads back as the same float, never with an exponent: a
+  // control dragged to a fraction of a unit comes back exactly where it was left.
+  char buf[128];
+  char* end = std::to_chars(buf, buf + 60, p.x, std::chars_format::fixed).ptr;
+  *end++ = '_';
+  end = std::to_chars(end, buf + sizeof buf, p.y, std::chars_format::fixed).ptr;
+  return std::string(buf, end);
 }
 
 int GameManager::BestPhase() const { return ReadRecord(kPhase, kMaxPhaseRecord); }
@@ -112,18 +132,40 @@ void GameManager::SetIsOnVibration(bool v) {
   PlayerPrefs::Save();
 }
 
-float GameManager::VirtualUIScale() const { return PlayerPrefs::GetFloat(kUIScale, 1.0f); }
+bool GameManager::IsValidVirtualUIScale(float v) {
+  // A little give at the ends: a notch divided by ten is not always exactly the bound.
+  constexpr float kGive = 1e-4f;
+  return std::isfinite(v) && v >= c_minVirtualUIScale - kGive && v <= c_maxVirtualUIScale + kGive;
+}
+
+float GameManager::VirtualUIScale() const {
+  const float v = PlayerPrefs::GetFloat(kUIScale, 1.0f);
+  if (IsValidVirtualUIScale(v)) return v;
+  // 0 would hide the controls and a negative scale mirror them.
+  WarnOnce(kUIScale, fmt::format("{}", v),
+           fmt::format("is not a scale from {} to {}: using 1", c_minVirtualUIScale, c_maxVirtualUIScale));
+  return 1.0f;
+}
+
 void GameManager::SetVirtualUIScale(float v) {
-  if (!(std::fabs(v - VirtualUIScale()) > 0.1f)) return;
+  if (!IsValidVirtualUIScale(v)) {
+    vt::Log::Warningf("control scale {} refused: it must be from {} to {}", v, c_minVirtualUIScale, c_maxVirtualUIScale);
+    return;
+  }
+  // A damaged stored scale always counts as different, so saving repairs it. Otherwise one notch
+  // of the slider (a tenth, give or take the rounding of single-precision tenths: 0.8f - 0.7f is
+  // a little under 0.1f) is a change, and anything well under a notch is not.
+  const float stored = PlayerPrefs::GetFloat(kUIScale, 1.0f);
+  if (IsValidVirtualUIScale(stored) && !(std::fabs(v - stored) > c_virtualUIScaleNotch - c_virtualUIScaleGive)) return;
   PlayerPrefs::SetFloat(kUIScale, v);
   PlayerPrefs::Save();
   OnVirtualUIScaleChange(v);
 }
 
-vt::Vec2 GameManager::VirtualVJAnchorPos() const { return ReadPos(kVJ, "370_190"); }
-vt::Vec2 GameManager::VirtualAtkAnchorPos() const { return ReadPos(kAtk, "-171_202"); }
-vt::Vec2 GameManager::VirtualDefAnchorPos() const { return ReadPos(kDef, "-383_195"); }
-vt::Vec2 GameManager::VirtualDashAnchorPos() const { return ReadPos(kDash, "-171_415"); }
+vt::Vec2 GameManager::VirtualVJAnchorPos() const { return ReadPos(kVJ, "370_190", true); }
+vt::Vec2 GameManager::VirtualAtkAnchorPos() const { return ReadPos(kAtk, "-171_202", false); }
+vt::Vec2 GameManager::VirtualDefAnchorPos() const { return ReadPos(kDef, "-383_195", false); }
+vt::Vec2 GameManager::VirtualDashAnchorPos() const { return ReadPos(kDash, "-171_415", false); }
 void GameManager::SetVirtualVJAnchorPos(vt::Vec2 p) { WritePos(kVJ, p); OnUpdateVirtualUIPos(); }
 void GameManager::SetVirtualAtkAnchorPos(vt::Vec2 p) { WritePos(kAtk, p); OnUpdateVirtualUIPos(); }
 void GameManager::SetVirtualDefAnchorPos(vt::Vec2 p) { WritePos(kDef, p); OnUpdateVirtualUIPos(); }

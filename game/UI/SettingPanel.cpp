@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -13,6 +12,7 @@
 #include "game/UI/PanelUtil.h"
 #include "game/UI/SliderChangeValue.h"
 #include "game/UI/UIManager.h"
+#include "game/UI/VirtualSettingPanel.h"
 
 namespace {
 const char* OnOff(bool on) { return on ? SettingPanel::c_onStr : SettingPanel::c_offStr; }
@@ -74,11 +74,8 @@ void SettingPanel::InitEvent() {
     gm->SetIsOnVibration(!gm->IsOnVibration());
     if (SettingPanel* p = self.Get()) p->RefreshSwitchTexts();
   });
-  // The layout editor of the on-screen controls is not in this build yet.
-  wire(btn_uiSetting, [self] {
-    vt::Log::Debug("SettingPanel: the controls layout editor is not available yet");
-    if (SettingPanel* p = self.Get()) PanelUtil::ShowTipAt(c_comingSoonTip, p->btn_uiSetting.Get());
-  });
+  // The layout editor opens over this page, which is still there when the editor closes.
+  wire(btn_uiSetting, [] { UIManager::Instance()->ShowPanel<VirtualSettingPanel>(); });
   wire(btn_quit, [] { UIManager::Instance()->HidePanel<SettingPanel>(); });
   wire(btn_close, [] { UIManager::Instance()->HidePanel<SettingPanel>(); });
 }

@@ -17,7 +17,6 @@ class SettingPanel : public BasePanel {
   static constexpr const char* c_onStr = "开启";
   static constexpr const char* c_offStr = "关闭";
   static constexpr const char* c_resetDoneTip = "重置成功";
-  static constexpr const char* c_comingSoonTip = "即将开放";
 
   // Set with the scene.
   vt::ObjectRef<vt::Button> btn_resetMusic, btn_enemyHpUI, btn_vibrationUI, btn_uiSetting, btn_quit, btn_close;

@@ -18,6 +18,20 @@ TEST(InputScriptTest, ParsesCommandsSortedByFrame) {
   EXPECT_EQ(s.commands[2].frame, 30);
 }
 
+TEST(InputScriptTest, DragAndSliderCarryTheirControlAndNumbers) {
+  InputScript s;
+  std::string err;
+  ASSERT_TRUE(s.Parse("7 drag VirtualSettingPanel.img_atk -12.5 300\n8 slider VirtualSettingPanel.sld_scale 13\n", err))
+      << err;
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_EQ(s.commands[0].verb, "drag");
+  EXPECT_EQ(s.commands[0].args[0], "VirtualSettingPanel.img_atk");
+  EXPECT_EQ(s.commands[0].x, -12.5f);
+  EXPECT_EQ(s.commands[0].y, 300);
+  EXPECT_EQ(s.commands[1].verb, "slider");
+  EXPECT_EQ(s.commands[1].x, 13);
+}
+
 TEST(InputScriptTest, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
@@ -59,6 +73,14 @@ TEST(InputScriptTest, MalformedLinesNameTheirLine) {
       {"5 hp Minoraur 0", "hp takes KIND"},
       {"5 hp Minoraur nan", "hp takes KIND"},
       {"5 hp 20", "hp takes KIND"},
+      // A drag needs a named control and a finite end point; a slider a named slider and a value.
+      {"5 drag VirtualSettingPanel.img_vj 100", "drag takes Panel.field X Y"},
+      {"5 drag img_vj 100 200", "drag takes Panel.field X Y"},
+      {"5 drag VirtualSettingPanel.img_vj nan 200", "drag takes Panel.field X Y"},
+      {"5 drag VirtualSettingPanel.img_vj 100 -inf", "drag takes Panel.field X Y"},
+      {"5 slider VirtualSettingPanel.sld_scale", "slider takes Panel.field VALUE"},
+      {"5 slider sld_scale 12", "slider takes Panel.field VALUE"},
+      {"5 slider VirtualSettingPanel.sld_scale inf", "slider takes Panel.field VALUE"},
   };
   for (const auto& c : cases) {
     InputScript s;

@@ -20,6 +20,7 @@
 #include "game/UI/StartPanel.h"
 #include "game/UI/TapTapLoginPanel.h"
 #include "game/UI/TipPanel.h"
+#include "game/UI/VirtualSettingPanel.h"
 
 using uitest::UiPanelFixture;
 
@@ -434,10 +435,16 @@ TEST_F(ScreensTest, ResetRestoresTheDefaultVolumesAndConfirmsAtTheButton) {
   EXPECT_NEAR(tip->txt_msg->rectTransform().position().x, at.x, 1e-3);
 }
 
-TEST_F(ScreensTest, LayoutEditorEntrySaysItIsComingAndBothExitsClose) {
+TEST_F(ScreensTest, LayoutButtonOpensTheEditorOverTheSettingsAndBothExitsClose) {
   auto* settings = ui->ShowPanel<SettingPanel>();
   Click(settings->btn_uiSetting);
-  EXPECT_EQ(Panel<TipPanel>()->txt_msg->text(), "即将开放");
+  Run(0.6f);
+  EXPECT_TRUE(Shows(Panel<VirtualSettingPanel>()));
+  EXPECT_TRUE(Shows(settings));  // still there when the editor closes
+  Click(Panel<VirtualSettingPanel>()->btn_close);
+  Run(0.6f);
+  EXPECT_FALSE(Shows(Panel<VirtualSettingPanel>()));
+  EXPECT_TRUE(Shows(settings));
   for (auto exit : {&SettingPanel::btn_quit, &SettingPanel::btn_close}) {
     ui->ShowPanel<SettingPanel>();
     Click(settings->*exit);
