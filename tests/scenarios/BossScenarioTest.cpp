@@ -263,6 +263,6 @@ TEST_F(BossArenaScenario, TheBossPhasesSendBossesWithinTheirCapsAndNeverOneKindT
     }
     EXPECT_EQ(phase, 6);
   }
-  EXPECT_FALSE(met.empty()) << "the boss phases sent no boss";
+  EXPECT_EQ(met, (std::set<std::string>{"Human", "Minoraur"})) << "both bosses come in the boss phases";
   EXPECT_GT(returns, 0) << "no boss came back after a death: the cooldown went untested";
 }
