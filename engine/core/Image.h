@@ -13,6 +13,13 @@ struct Image {
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4
   uint32_t version = 1;
+  // Made-in order, the same every run: draws of one sorting order group by it to batch.
+  uint32_t serial = NextSerial();
+
+  static uint32_t NextSerial() {
+    static uint32_t n = 0;
+    return ++n;
+  }
 
   bool Valid() const { return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4; }
   void Resize(int w, int h) {

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 
 #include "engine/core/Layers.h"
@@ -115,13 +116,16 @@ const DrawList2D& RenderSystem::BuildSceneList(const Camera& camera) {
   const LayerMask mask = camera.cullingMask;
   for (const SpriteRenderer* s : m_sprites)
     if (mask & Layers::Bit(s->gameObject().layer()))
-      m_items.push_back({s->sortingLayer(), s->sortingOrder(), s->sequence(), s, nullptr});
+      m_items.push_back({s->sortingLayer(), s->sortingOrder(), s->sequence(), s->DrawnPage() ? s->DrawnPage()->serial : 0u, s, nullptr});
   for (const ParticleSystem* p : m_particles)
     if (!p->particles().empty() && (mask & Layers::Bit(p->gameObject().layer())))
-      m_items.push_back({p->sortingLayer(), p->sortingOrder(), p->sequence(), nullptr, p});
+      m_items.push_back({p->sortingLayer(), p->sortingOrder(), p->sequence(), p->settings.sprite && p->settings.sprite->page ? p->settings.sprite->page->serial : 0u, nullptr, p});
   std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
+    // Sprites of one order have no order among themselves: grouped by texture, a crowd of mixed
+    // kinds draws in one batch per atlas page instead of one per sprite.
+    if (a.page != b.page) return a.page < b.page;
     return a.sequence < b.sequence;
   });
 

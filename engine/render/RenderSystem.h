@@ -84,6 +84,7 @@ class RenderSystem : public SceneSystem {
     int layer;
     int order;
     uint64_t sequence;
+    uint32_t page;  // serial of the texture it draws from (0: none): equal orders batch by it
     const SpriteRenderer* sprite;
     const ParticleSystem* particles;
   };

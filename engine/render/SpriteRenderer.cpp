@@ -141,6 +141,11 @@ Rect SpriteRenderer::WorldBounds() const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+const Image* SpriteRenderer::DrawnPage() const {
+  const SpriteFrame* f = DrawnFrame();
+  return f ? f->page : nullptr;
+}
+
 bool SpriteRenderer::AppendTo(DrawList2D& list, const Rect& view) const {
   if (!(m_color.a > 0)) return false;
   const SpriteFrame* f = DrawnFrame();

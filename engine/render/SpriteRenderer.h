@@ -76,6 +76,8 @@ class SpriteRenderer : public Component {
 
   // The frame drawn now (animator's or own); null when there is nothing to draw.
   const SpriteFrame* DrawnFrame() const;
+  // The atlas page the drawn frame lives on (null: nothing to draw).
+  const Image* DrawnPage() const;
   // World corners of the drawn quad (bottom-left, bottom-right, top-right, top-left of the frame
   // before flips); false when there is no frame.
   bool WorldCorners(Vec2 out[4]) const;
