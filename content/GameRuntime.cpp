@@ -44,6 +44,7 @@
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Systems/GameStateMgr.h"
 #include "game/Systems/InputMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 #include "game/Boot/Main.h"
 #include "game/Systems/PlayerPrefs.h"
 #include "game/UI/DialogPanel.h"
@@ -499,6 +500,11 @@ nlohmann::json GameRuntime::DumpState() const {
     j["runTime"] = gm->CurTime();
     j["knightDeaths"] = gm->KnightDeadCount();
   }
+  if (NoviceGuideMgr* g = NoviceGuideMgr::Instance())
+    j["tutorial"] = {{"phase", NoviceGuideMgr::PhaseName(g->CurGuidePhase())},
+                     {"state", NoviceGuideMgr::StateName(g->CurGuideState())},
+                     {"guiding", g->IsNoviceGuiding()},
+                     {"advancePending", g->IsWillEnterNextPhase()}};
   if (TapTapMgr* tap = TapTapMgr::Instance()) j["platform"] = tap->DumpState();
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
     j["phase"] = em->CurPhase();

@@ -97,6 +97,22 @@ void GameManager::Init() {
   SetCurScore(0);
   m_curTime = 0;
   ResetPlayerPos();
+  HookTutorial();
+}
+
+void GameManager::HookTutorial() {
+  NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
+  if (!guide) return;
+  guide->hooks.spawnTrainingEnemy = [](E_EnemyType kind, std::function<void()> onDead) {
+    EnemyCreateMgr* spawner = EnemyCreateMgr::Instance();
+    EnemyCharacterBase* e = spawner ? spawner->CreateEnemyGo(static_cast<int>(kind), [onDead = std::move(onDead)](EnemyCharacterBase*) { onDead(); })
+                                    : nullptr;
+    if (e) spawner->AddToActiveEnemy(e);
+    else vt::Log::Warningf("tutorial: no {} to train on", ToString(kind));
+  };
+  guide->hooks.resetKnightPower = [] {
+    if (Knight_Girls* k = GameManager::Instance()->KnightGirls(); k && k->IsInit()) k->ResetPower();
+  };
 }
 
 Knight_Girls* GameManager::KnightGirls() {
