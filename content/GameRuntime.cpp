@@ -123,6 +123,7 @@ bool GameRuntime::Start(std::string& error) {
   }
   vt::Time::Reset();
   vt::Random::Seed(m_options.seed);
+  SkipSplash::BeforeSplashScreen();  // the start-up hook: before anything could show a splash
   DefineLayers();
   vt::SpriteLibrary::SetPixelsPerUnitOverride(Prefabs::kPixelsPerUnit);
 
@@ -444,6 +445,7 @@ nlohmann::json GameRuntime::DumpState() const {
   j["gameState"] = ToString(gs->CurGameState());
   j["playerState"] = ToString(gs->CurPlayerState());
   j["isRevive"] = gs->IsRevive();
+  j["splashShowing"] = vt::Application::SplashShowing();
   if (Main* m = m_scene->FindObjectOfType<Main>(true)) {
     j["boot"] = m->BootSteps();
     j["bootFinished"] = m->BootFinished();

@@ -2,11 +2,9 @@
 
 #include <exception>
 #include <memory>
-#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "game/Effects/CrowMgr.h"
 #include "game/Systems/PoolMgr.h"
@@ -90,6 +88,7 @@ vt::Routine Main::Boot() {
 }
 
 void SkipSplash::BeforeSplashScreen() {
-  // Only the stop itself goes back to the main thread, like all engine calls.
-  std::thread([] { vt::MainThreadQueue::Post([] { vt::Application::StopSplashScreen(); }); }).detach();
+  // Called on the main thread, like every engine call: there is nothing to wait for, so no
+  // worker is needed to stop the splash at once, without a fade.
+  vt::Application::StopSplashScreen();
 }

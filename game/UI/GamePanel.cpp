@@ -329,12 +329,12 @@ void GamePanel::SetNoviceStateTips(E_NoviceGuidePhase _phase, E_NoviceGuideState
   switch (_state) {
     case E_NoviceGuideState::None:
     case E_NoviceGuideState::Start:
-      tips->SetText(_phase == E_NoviceGuidePhase::Move   ? NoviceGuideMgr::c_startNoviceGuideStr
-                    : _phase == E_NoviceGuidePhase::Temp ? NoviceGuideMgr::c_endNoviceGuideStr
-                                                         : "");
+      ExtendUtil::SetText(tips, _phase == E_NoviceGuidePhase::Move   ? NoviceGuideMgr::c_startNoviceGuideStr
+                                : _phase == E_NoviceGuidePhase::Temp ? NoviceGuideMgr::c_endNoviceGuideStr
+                                                                     : "");
       break;
-    case E_NoviceGuideState::Finish: tips->SetText(NoviceGuideMgr::c_finishNoviceGuideStr); break;
-    case E_NoviceGuideState::Fail: tips->SetText(NoviceGuideMgr::c_failNoviceGuideStr); break;
+    case E_NoviceGuideState::Finish: ExtendUtil::SetText(tips, NoviceGuideMgr::c_finishNoviceGuideStr); break;
+    case E_NoviceGuideState::Fail: ExtendUtil::SetText(tips, NoviceGuideMgr::c_failNoviceGuideStr); break;
   }
 }
 

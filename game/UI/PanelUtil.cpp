@@ -1,5 +1,7 @@
 #include "game/UI/PanelUtil.h"
 
+#include "game/Foundation/ExtendUtil.h"
+
 #include <utility>
 
 #include "engine/core/GameObject.h"
@@ -33,7 +35,7 @@ std::string Format(std::string_view _format, std::string_view _arg) {
 std::string Format(std::string_view _format, int _arg) { return Format(_format, std::to_string(_arg)); }
 
 void SetText(const vt::ObjectRef<vt::Text>& _txt, const std::string& _content) {
-  if (vt::Text* t = _txt.Get()) t->SetText(_content);
+  ExtendUtil::SetText(_txt.Get(), _content);
 }
 
 namespace {

@@ -170,6 +170,7 @@ TEST_F(TutorialScenario, DecliningTwiceIsNeverAskedAgain) {
     Play(dir, declineAt, 400, "--dump-at 90:" + asked.string() + " --dump-at 400:" + after.string());
     const json a = ReadJson(asked), b = ReadJson(after);
     ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_FALSE(a["splashShowing"].get<bool>()) << "the start-up hook stops the splash";
     const auto panels = a["panels"].get<std::vector<std::string>>();
     EXPECT_EQ(std::count(panels.begin(), panels.end(), "DialogPanel") == 1, l.asked) << a["panels"].dump();
     if (l.asked) EXPECT_EQ(a["panelTexts"]["DialogPanel"]["txt_mainMsg"], "是否进入新手引导") << a["panelTexts"].dump();
