@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "game/Effects/CrowMgr.h"
 #include "game/Systems/PoolMgr.h"
@@ -30,7 +30,7 @@ void Main::Awake() {
 
 void Main::Step(const char* name) {
   m_steps.emplace_back(name);
-  vt::Log::Debugf("boot: {}", name);
+  MyDebug::LogDebugf("boot: {}", name);
 }
 
 vt::Routine Main::Boot() {
@@ -52,7 +52,7 @@ vt::Routine Main::Boot() {
     CrowMgr::Instance()->Init();               Step("CrowMgr.Init");
     TapTapMgr::Instance()->Init();             Step("TapTapMgr.Init");
   } catch (const std::exception& e) {
-    vt::Log::Exception(std::string("boot stopped: ") + e.what());
+    MyDebug::LogException(std::string("boot stopped: ") + e.what());
     co_return;
   }
 

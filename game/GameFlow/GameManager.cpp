@@ -1,7 +1,7 @@
 #include "game/GameFlow/GameManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
@@ -108,7 +108,7 @@ void GameManager::HookTutorial() {
     EnemyCharacterBase* e = spawner ? spawner->CreateEnemyGo(static_cast<int>(kind), [onDead = std::move(onDead)](EnemyCharacterBase*) { onDead(); })
                                     : nullptr;
     if (e) spawner->AddToActiveEnemy(e);
-    else vt::Log::Warningf("tutorial: no {} to train on", ToString(kind));
+    else MyDebug::LogWarningf("tutorial: no {} to train on", ToString(kind));
   };
   guide->hooks.resetKnightPower = [] {
     if (Knight_Girls* k = GameManager::Instance()->KnightGirls(); k && k->IsInit()) k->ResetPower();

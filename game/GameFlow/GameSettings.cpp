@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/platform/Haptics.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Systems/PlayerPrefs.h"
@@ -35,7 +35,7 @@ int ReadRecord(const char* key, int max) {
   // Once per key and value: the title reads the records every time it is shown.
   static std::set<std::pair<std::string, int>> logged;
   if (logged.emplace(key, v).second)
-    vt::Log::Warningf("stored record {} = {} is not possible (0 to {}): shown as 0", key, v, max);
+    MyDebug::LogWarningf("stored record {} = {} is not possible (0 to {}): shown as 0", key, v, max);
   return 0;
 }
 
@@ -51,7 +51,7 @@ vt::Vec2 ReadPos(const char* key, const char* fallback) {
   vt::Vec2 p;
   if (GameManager::ParsePos(text, p)) return p;
   // A damaged layout must not take the controls away: the default applies.
-  vt::Log::Warningf("stored position '{}' of {} is not \"x_y\": using the default {}", text, key, fallback);
+  MyDebug::LogWarningf("stored position '{}' of {} is not \"x_y\": using the default {}", text, key, fallback);
   GameManager::ParsePos(fallback, p);
   return p;
 }

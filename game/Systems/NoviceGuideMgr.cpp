@@ -1,6 +1,6 @@
 #include "game/Systems/NoviceGuideMgr.h"
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
 #include "game/Foundation/EventLog.h"
@@ -120,7 +120,7 @@ void NoviceGuideMgr::SetCurGuidePhase(P p) {
         if (NoviceGuideMgr* g = self.Get()) g->OnCurPhaseEnemyDead();
       });
     } else {
-      vt::Log::Warning("tutorial: no spawner for the training enemy; the phase waits for a death");
+      MyDebug::LogWarning("tutorial: no spawner for the training enemy; the phase waits for a death");
     }
   }
   if (p == P::Finish) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/platform/DesktopControls.h"
@@ -113,7 +113,7 @@ void GamePanel::InitEvent() {
     keep(c->OnUpdatePowerEvent.Subscribe([this](float cur, float max) { UpdatePower(cur, max); }));
     keep(c->OnReviveEvent.Subscribe([this] { SetReviveTips(); }));
   } else {
-    vt::Log::Debug("GamePanel: no knight tagged \"Player\": the bars stay as they are");
+    MyDebug::LogDebug("GamePanel: no knight tagged \"Player\": the bars stay as they are");
   }
   if (GameManager* gm = GameManager::Instance()) {
     keep(gm->OnUpdateDataEvent.Subscribe([this] { UpdatePanel(); }));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -76,7 +76,7 @@ void SettingPanel::InitEvent() {
   });
   // The layout editor of the on-screen controls is not in this build yet.
   wire(btn_uiSetting, [self] {
-    vt::Log::Debug("SettingPanel: the controls layout editor is not available yet");
+    MyDebug::LogDebug("SettingPanel: the controls layout editor is not available yet");
     if (SettingPanel* p = self.Get()) PanelUtil::ShowTipAt(c_comingSoonTip, p->btn_uiSetting.Get());
   });
   wire(btn_quit, [] { UIManager::Instance()->HidePanel<SettingPanel>(); });
