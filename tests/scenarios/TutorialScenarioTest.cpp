@@ -138,7 +138,14 @@ TEST_F(TutorialScenario, TheWholeTutorialIsPlayedByTheKnightsOwnActionsAndStored
     EXPECT_EQ(d["score"], 0);
     EXPECT_EQ(d["kills"], 0);
     EXPECT_EQ(d["runTime"], 0.0);
-    if (f > began["Move"] && f < began["Finish"]) EXPECT_TRUE(d["tutorial"]["guiding"].get<bool>());
+    if (f > began["Move"] && f < began["Finish"]) {
+      EXPECT_TRUE(d["tutorial"]["guiding"].get<bool>());
+      // The card on screen is the current phase's, and it is the only one.
+      std::vector<std::string> cards;
+      for (const auto& [key, text] : d["panelTexts"]["GamePanel"].items())
+        if (key.ends_with("Guide/Text")) cards.push_back(key);
+      EXPECT_EQ(cards, std::vector<std::string>{d["tutorial"]["phase"].get<std::string>() + "Guide/Text"});
+    }
     ++looked;
   }
   EXPECT_GT(looked, 60);
@@ -157,7 +164,7 @@ TEST_F(TutorialScenario, TheWholeTutorialIsPlayedByTheKnightsOwnActionsAndStored
   EXPECT_EQ(next["tutorial"]["phase"], "Finish");
 }
 
-TEST_F(TutorialScenario, DecliningTwiceIsNeverAskedAgain) {
+TEST_F(TutorialScenario, DecliningTwiceIsNeverAskedAgainUntilTheHelpPageResetsIt) {
   const auto dir = TempDir("decline");
   const std::string declineAt = "20 click DialogPanel.btn_sure_one\n60 click StartPanel.btn_startGame\n100 click DialogPanel.btn_cancel_double\n";
   // The stored values as the dump shows them ("" for a key never written).
@@ -179,6 +186,17 @@ TEST_F(TutorialScenario, DecliningTwiceIsNeverAskedAgain) {
     EXPECT_EQ(Store(b, "SkipNoivceGuideKey"), l.skips);
     EXPECT_EQ(Store(b, "SaveNoivceGuideKey"), l.finished);
   }
+  // The help page's reset: the next start asks again, with both stored values back to 0.
+  const auto reset = dir / "reset.json";
+  Play(dir,
+       "60 click StartPanel.btn_tips\n120 click GameTipsPanel.btn_resetNoviceGuide\n160 click DialogPanel.btn_sure_double\n"
+       "220 click GameTipsPanel.btn_close\n300 click StartPanel.btn_startGame\n",
+       360, "--dump-at 350:" + reset.string());
+  const json r = ReadJson(reset);
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["panelTexts"]["DialogPanel"]["txt_mainMsg"], "是否进入新手引导") << r["panels"].dump();
+  EXPECT_EQ(Store(r, "SkipNoivceGuideKey"), "0");
+  EXPECT_EQ(Store(r, "SaveNoivceGuideKey"), "0");
 }
 
 TEST_F(TutorialScenario, LeavingMidwayOffersItAgain) {
