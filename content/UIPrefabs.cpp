@@ -421,7 +421,7 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
       {"MoveGuide", "knight/run/3", "ui/joystick_base", false, "移动: 按住摇杆左右奔跑"},
       {"HpGuide", "knight/hurt/1", "ui/hp_fill", false, "生命: 左上红条归零即失败"},
       {"AttackGuide", "knight/attack_melee_0/4", "ui/btn_attack", false, "攻击: 点攻击键挥剑砍中敌人"},
-      {"PowerGuide", "knight/shield_idle/0", "ui/power_fill", false, "能量: 招架与闪避积攒, 满了回复生命"},
+      {"PowerGuide", "knight/shield_idle/0", "ui/power_fill", false, "能量: 招架闪避来积攒, 满了回血"},
       {"HoldParryGuide", "knight/attack_melee_1/4", "ui/btn_attack", true, "弹刀: 敌人挥剑时同时挥剑相抵"},
       {"ShieldGuide", "knight/shield_idle/0", "ui/btn_shield", false, "举盾: 按住盾牌键挡下攻击"},
       {"ParryGuide", "knight/shield_bash/2", "ui/btn_shield", true, "招架: 敌人出手瞬间按下盾牌键"},
@@ -445,25 +445,24 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
     fitted(go, "Pose", card.pose, {-390, 4}, 136);
     // The control, ringed; a bar is shown whole, framed and lit.
     const bool bar = std::string(card.control).find("_fill") != std::string::npos;
-    const Vec2 at{bar ? -180.0f : -236.0f, 0};
+    const Vec2 at{bar ? -160.0f : -236.0f, 0};
     if (bar) {
+      // The bar drawn as in the corner, larger, on an oval of light.
       const std::string stem = std::string(card.control).substr(0, std::string(card.control).size() - 5);
-      GameObject* b = Element(scene, "Control", go, {0.5f, 0.5f}, at, {190, 20});
+      GameObject* halo = Element(scene, "Ring", go, {0.5f, 0.5f}, at, {300, 96});
+      Image(halo, "ui/guide_ring", Color::Clear());
+      GameObject* b = Element(scene, "Control", go, {0.5f, 0.5f}, at, {250, 26});
       Image(b, (stem + "_back").c_str(), Color::Clear());
-      fitted(b, "Fill", card.control, {6, 0}, 172);
-      fitted(b, "Frame", (stem + "_frame").c_str(), {0, 0}, 196);
-      fitted(go, "Ring", "ui/guide_ring", {at.x - 88, 0}, 76);
+      fitted(b, "Fill", card.control, {8, 0}, 224);
+      fitted(b, "Frame", (stem + "_frame").c_str(), {0, 0}, 256);
     } else {
       fitted(go, "Ring", "ui/guide_ring", at, 136);
       fitted(go, "Control", card.control, at, 96);
-      if (std::string(card.control) == "ui/joystick_base") {
-        fitted(go, "Knob", "ui/joystick_knob", {at.x + 22, 0}, 46);
-        fitted(go, "Left", "ui/guide_arrow", {at.x - 82, 0}, 40)->rectTransform().SetLocalScale(Vec2{-1, 1});
-        fitted(go, "Right", "ui/guide_arrow", {at.x + 82, 0}, 40);
-      }
+      // The stick pushed to one side: the base's own arrows show the two ways.
+      if (std::string(card.control) == "ui/joystick_base") fitted(go, "Knob", "ui/joystick_knob", {at.x + 24, 0}, 44);
       if (card.timing) fitted(go, "Moment", "ui/guide_flash", {at.x + 50, 46}, 60);
     }
-    const float textLeft = bar ? -60.0f : -146.0f;
+    const float textLeft = bar ? -10.0f : -146.0f;
     GameObject* line = Element(scene, "Text", go, {0.5f, 0.5f}, {(textLeft + 450) / 2, 0}, {450 - textLeft, 130});
     vt::Text* t = WorldLabel(line, card.text, 36, kParchment, vt::TextAnchor::MiddleLeft);
     t->SetWrap(true);
