@@ -502,11 +502,24 @@ nlohmann::json GameRuntime::DumpState() const {
     j["runTime"] = gm->CurTime();
     j["knightDeaths"] = gm->KnightDeadCount();
   }
-  if (NoviceGuideMgr* g = NoviceGuideMgr::Instance())
-    j["tutorial"] = {{"phase", NoviceGuideMgr::PhaseName(g->CurGuidePhase())},
-                     {"state", NoviceGuideMgr::StateName(g->CurGuideState())},
-                     {"guiding", g->IsNoviceGuiding()},
-                     {"advancePending", g->IsWillEnterNextPhase()}};
+  if (NoviceGuideMgr* g = NoviceGuideMgr::Instance()) {
+    json t = {{"phase", NoviceGuideMgr::PhaseName(g->CurGuidePhase())},
+              {"state", NoviceGuideMgr::StateName(g->CurGuideState())},
+              {"guiding", g->IsNoviceGuiding()},
+              {"advancePending", g->IsWillEnterNextPhase()}};
+    // Where the shown card and the state's line are (canvas units, [left, bottom, right, top]).
+    auto rectOf = [](vt::GameObject& go) {
+      const vt::Rect r = go.GetComponent<vt::RectTransform>()->worldRect();
+      return json{r.xMin(), r.yMin(), r.xMax(), r.yMax()};
+    };
+    if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true); gp && gp->rectTrans_NoviceGuide)
+      for (vt::GameObject* child : gp->rectTrans_NoviceGuide->gameObject().children())
+        if (child->activeInHierarchy() && child->name().ends_with("Guide")) t["card"] = rectOf(*child);
+    if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true))
+      if (vt::Text* tips = gp->txt_noviceGuideTips.Get(); tips && tips->gameObject().activeInHierarchy() && !tips->text().empty())
+        t["tips"] = rectOf(tips->gameObject());
+    j["tutorial"] = t;
+  }
   if (TapTapMgr* tap = TapTapMgr::Instance()) j["platform"] = tap->DumpState();
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {
     j["phase"] = em->CurPhase();

@@ -53,6 +53,17 @@ std::string Play(const std::filesystem::path& dir, const std::string& script, in
   return r.output;
 }
 
+// How far above its origin a kind's hurt box or the marks over it (health bar, stun stars) reach.
+float TopOf(const std::string& kind) {
+  const json k = ReadJson(std::filesystem::path(VANTOREL_SOURCE_DIR) / "assets/characters" / (kind + ".json"));
+  if (!k.is_object() || !k.contains("body")) {
+    ADD_FAILURE() << "no body for " << kind;
+    return 0;
+  }
+  const json& b = k["body"];
+  return std::max(b["hurtCenterY"].get<float>() + b["hurtSize"][1].get<float>() / 2, b.value("stunMarkY", 0.0f));
+}
+
 std::string Store(const json& dump, const std::string& key) {
   const json& s = dump["store"];
   return s.contains(key) ? s[key].get<std::string>() : "";
@@ -127,7 +138,7 @@ TEST_F(TutorialScenario, TheWholeTutorialIsPlayedByTheKnightsOwnActionsAndStored
   int blows = 0;
   for (const json& e : OfKind(events, "hurt")) blows += e["target"] == "Knight_Girls" && e["damage"].get<double>() > 0;
   EXPECT_GT(blows, 3);
-  int looked = 0;
+  int looked = 0, enemiesSeen = 0;
   for (int f = 110; f < finish; f += 100) {
     const json d = ReadJson(dir / ("d" + std::to_string(f) + ".json"));
     ASSERT_TRUE(d.is_object()) << f;
@@ -145,10 +156,23 @@ TEST_F(TutorialScenario, TheWholeTutorialIsPlayedByTheKnightsOwnActionsAndStored
       for (const auto& [key, text] : d["panelTexts"]["GamePanel"].items())
         if (key.ends_with("Guide/Text")) cards.push_back(key);
       EXPECT_EQ(cards, std::vector<std::string>{d["tutorial"]["phase"].get<std::string>() + "Guide/Text"});
+      // The card and its line stay above the training enemy: its hurt box and the marks over it.
+      ASSERT_TRUE(d["tutorial"].contains("card"));
+      float lowest = d["tutorial"]["card"][1];
+      if (d["tutorial"].contains("tips")) lowest = std::min(lowest, d["tutorial"]["tips"][1].get<float>());
+      const json& view = d["camera"];
+      for (const json& c : d["characters"]) {
+        if (c["name"] == "Knight_Girls" || c["dead"].get<bool>()) continue;
+        const float top = c["y"].get<float>() + TopOf(c["kind"]);
+        const float onCanvas = (top - view["y"].get<float>()) / view["height"].get<float>() * 1080;
+        EXPECT_LT(onCanvas, lowest) << c["kind"] << " at frame " << f << " reaches " << onCanvas << " of 1080";
+        ++enemiesSeen;
+      }
     }
     ++looked;
   }
   EXPECT_GT(looked, 60);
+  EXPECT_GT(enemiesSeen, 30);
 
   const json end = ReadJson(dir / "end.json");
   EXPECT_EQ(end["tutorial"]["phase"], "Finish");
