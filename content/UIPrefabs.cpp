@@ -495,6 +495,13 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->img_def->rectTransform().SetAnchoredPosition({-383, 195});
   p->img_dash->rectTransform().SetAnchoredPosition({-171, 415});
   for (vt::UIImage* b : {p->img_atk.Get(), p->img_def.Get(), p->img_dash.Get()}) PressFeedback(b);
+  // The ring the tutorial lights around the control its phase teaches; it never takes a touch.
+  for (vt::UIImage* c : {p->img_vj.Get(), p->img_atk.Get(), p->img_def.Get(), p->img_dash.Get()}) {
+    const Vec2 size = c->rectTransform().sizeDelta() * 1.3f;
+    GameObject* ring = Element(scene, "GuideRing", &c->gameObject(), {0.5f, 0.5f}, {0, 0}, size);
+    Image(ring, "ui/guide_halo", Color::Clear());
+    ring->SetActive(false);
+  }
 
   // Floating combat texts, centred on the screen.
   GameObject* tips = Stretch(scene, "m_combatTipPool", root);

@@ -300,14 +300,33 @@ void GamePanel::SetReviveTips() {
 
 // ---- Tutorial --------------------------------------------------------------------------------
 
+vt::UIImage* GamePanel::GuideControlOf(E_NoviceGuidePhase _phase) const {
+  switch (_phase) {
+    case E_NoviceGuidePhase::Move: return img_vj.Get();
+    case E_NoviceGuidePhase::Attack:
+    case E_NoviceGuidePhase::HoldParry: return img_atk.Get();
+    case E_NoviceGuidePhase::Shield:
+    case E_NoviceGuidePhase::Parry: return img_def.Get();
+    case E_NoviceGuidePhase::Dash:
+    case E_NoviceGuidePhase::PerfectDash: return img_dash.Get();
+    default: return nullptr;
+  }
+}
+
 bool GamePanel::GuideGroupFollowsPhase() {
   vt::RectTransform* group = rectTrans_NoviceGuide.Get();
   if (!group) return false;
   NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
   const E_NoviceGuidePhase cur = guide ? guide->CurGuidePhase() : E_NoviceGuidePhase::None;
-  const bool guiding =
-      cur != E_NoviceGuidePhase::None && cur != E_NoviceGuidePhase::Skip && cur != E_NoviceGuidePhase::Finish;
+  const bool guiding = NoviceGuideMgr::Guiding(cur);
   group->gameObject().SetActive(guiding);
+  // The real control lit while its phase runs, so the card's picture points at the thumb's target.
+  vt::UIImage* lit = guiding ? GuideControlOf(cur) : nullptr;
+  for (vt::UIImage* c : {img_vj.Get(), img_atk.Get(), img_def.Get(), img_dash.Get()}) {
+    if (!c) continue;
+    for (vt::GameObject* child : c->gameObject().children())
+      if (child->name() == "GuideRing") child->SetActive(c == lit);
+  }
   return guiding;
 }
 
