@@ -52,6 +52,7 @@
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Systems/GameStateMgr.h"
 #include "game/Systems/InputMgr.h"
+#include "game/Systems/NoviceGuideMgr.h"
 #include "game/Boot/Main.h"
 #include "game/Systems/PlayerPrefs.h"
 #include "game/UI/DialogPanel.h"
@@ -132,6 +133,7 @@ bool GameRuntime::Start(std::string& error) {
   }
   vt::Time::Reset();
   vt::Random::Seed(m_options.seed);
+  SkipSplash::BeforeSplashScreen();  // the start-up hook: before anything could show a splash
   DefineLayers();
   vt::SpriteLibrary::SetPixelsPerUnitOverride(Prefabs::kPixelsPerUnit);
 
@@ -660,6 +662,7 @@ nlohmann::json GameRuntime::DumpState() const {
   j["gameState"] = ToString(gs->CurGameState());
   j["playerState"] = ToString(gs->CurPlayerState());
   j["isRevive"] = gs->IsRevive();
+  j["splashShowing"] = vt::Application::SplashShowing();
   if (Main* m = m_scene->FindObjectOfType<Main>(true)) {
     j["boot"] = m->BootSteps();
     j["bootFinished"] = m->BootFinished();
@@ -724,6 +727,24 @@ nlohmann::json GameRuntime::DumpState() const {
     j["kills"] = gm->CurKills();
     j["runTime"] = gm->CurTime();
     j["knightDeaths"] = gm->KnightDeadCount();
+  }
+  if (NoviceGuideMgr* g = NoviceGuideMgr::Instance()) {
+    json t = {{"phase", NoviceGuideMgr::PhaseName(g->CurGuidePhase())},
+              {"state", NoviceGuideMgr::StateName(g->CurGuideState())},
+              {"guiding", g->IsNoviceGuiding()},
+              {"advancePending", g->IsWillEnterNextPhase()}};
+    // Where the shown card and the state's line are (canvas units, [left, bottom, right, top]).
+    auto rectOf = [](vt::GameObject& go) {
+      const vt::Rect r = go.GetComponent<vt::RectTransform>()->worldRect();
+      return json{r.xMin(), r.yMin(), r.xMax(), r.yMax()};
+    };
+    if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true); gp && gp->rectTrans_NoviceGuide)
+      for (vt::GameObject* child : gp->rectTrans_NoviceGuide->gameObject().children())
+        if (child->activeInHierarchy() && child->name().ends_with("Guide")) t["card"] = rectOf(*child);
+    if (GamePanel* gp = m_scene->FindObjectOfType<GamePanel>(true))
+      if (vt::Text* tips = gp->txt_noviceGuideTips.Get(); tips && tips->gameObject().activeInHierarchy() && !tips->text().empty())
+        t["tips"] = rectOf(tips->gameObject());
+    j["tutorial"] = t;
   }
   if (TapTapMgr* tap = TapTapMgr::Instance()) j["platform"] = tap->DumpState();
   if (EnemyCreateMgr* em = EnemyCreateMgr::Instance()) {

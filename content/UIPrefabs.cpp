@@ -465,23 +465,73 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
     one->SetActive(false);
   }
 
-  // The tutorial: one card per phase (in phase order, each named "...Guide") and the text.
-  GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -300}, {900, 260});
+  // The tutorial: one card per phase (in phase order, each named "...Guide") and the text. Each
+  // card shows the knight doing the thing, the on-screen control to use lit by a ring, and a
+  // line to read; the state's line sits under it. Both stay in the sky strip between the phase
+  // label and the fighters' heads (health bars and raised swords included), and let every touch
+  // through.
+  GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -210}, {960, 230});
   p->rectTrans_NoviceGuide = guide->GetComponent<vt::RectTransform>();
-  const char* guideCards[][2] = {
-      {"MoveGuide", "移动: 摇杆或 A/D 左右走动"},      {"HpGuide", "生命: 左上红条归零即失败"},
-      {"AttackGuide", "攻击: 按攻击键挥剑"},          {"PowerGuide", "体力: 蓝条是举盾与冲刺的本钱"},
-      {"HoldParryGuide", "弹刀: 举盾时迎上敌人的剑"}, {"ShieldGuide", "举盾: 按住盾牌键挡下攻击"},
-      {"ParryGuide", "招架: 敌人出手瞬间举盾"},       {"DashGuide", "冲刺: 按冲刺键快速位移"},
-      {"PerfectDashGuide", "完美闪避: 贴着攻击冲刺"}, {"TempGuide", "自由练习"},
+  struct GuideCard {
+    const char* name;
+    const char* pose;     // a frame of the knight's own atlas
+    const char* control;  // the control to press, or the bar the phase is about
+    bool timing;          // the moment matters: a burst by the control
+    const char* text;
   };
-  for (const auto& card : guideCards) {
-    GameObject* go = Box(scene, card[0], guide, {0.5f, 1}, {0, -60}, {820, 110}, 0.9f);
-    WorldLabel(Stretch(scene, "Text", go), card[1], 40, kParchment);
+  const GuideCard guideCards[] = {
+      {"MoveGuide", "knight/run/3", "ui/joystick_base", false, "移动: 按住摇杆左右奔跑"},
+      {"HpGuide", "knight/hurt/1", "ui/hp_fill", false, "生命: 左上红条归零即失败"},
+      {"AttackGuide", "knight/attack_melee_0/4", "ui/btn_attack", false, "攻击: 点攻击键挥剑砍中敌人"},
+      {"PowerGuide", "knight/shield_idle/0", "ui/power_fill", false, "能量: 招架闪避来积攒, 满了回血"},
+      {"HoldParryGuide", "knight/attack_melee_1/4", "ui/btn_attack", true, "弹刀: 敌人挥剑时同时挥剑相抵"},
+      {"ShieldGuide", "knight/shield_idle/0", "ui/btn_shield", false, "举盾: 按住盾牌键挡下攻击"},
+      {"ParryGuide", "knight/shield_bash/2", "ui/btn_shield", true, "招架: 敌人出手瞬间按下盾牌键"},
+      {"DashGuide", "knight/dash/2", "ui/btn_dash", false, "冲刺: 点冲刺键快速位移"},
+      {"PerfectDashGuide", "knight/dash/3", "ui/btn_dash", true, "完美闪避: 攻击临身时冲刺穿过"},
+      {"TempGuide", "knight/idle/0", "ui/guide_check", false, "全部学会了! 接下来自由战斗"},
+  };
+  // A picture fitted into a `box`-sized square at `pos`, aspect kept.
+  auto fitted = [&scene](GameObject* parent, const char* name, const char* frame, Vec2 pos, float box) {
+    const vt::SpriteFrame* f = Frame(frame);
+    const Vec2 px = f ? f->sizePx : Vec2{box, box};
+    const float k = box / std::max(px.x, px.y);
+    GameObject* go = Element(scene, name, parent, {0.5f, 0.5f}, pos, {px.x * k, px.y * k});
+    return Image(go, f, Color::Clear());
+  };
+  for (const GuideCard& card : guideCards) {
+    GameObject* go = Element(scene, card.name, guide, {0.5f, 1}, {0, -75}, {940, 150});
+    Image(go, "ui/guide_card", Color::Hex(0x2c2450, 0.9f));
+    // The knight's pose on a patch of light.
+    fitted(go, "Glow", "ui/guide_ring", {-390, 0}, 136)->SetColor(Color(1, 1, 1, 0.45f));
+    fitted(go, "Pose", card.pose, {-390, 4}, 136);
+    // The control, ringed; a bar is shown whole, framed and lit.
+    const bool bar = std::string(card.control).find("_fill") != std::string::npos;
+    const Vec2 at{bar ? -160.0f : -236.0f, 0};
+    if (bar) {
+      // The bar drawn as in the corner, larger, on an oval of light.
+      const std::string stem = std::string(card.control).substr(0, std::string(card.control).size() - 5);
+      GameObject* halo = Element(scene, "Ring", go, {0.5f, 0.5f}, at, {300, 96});
+      Image(halo, "ui/guide_ring", Color::Clear());
+      GameObject* b = Element(scene, "Control", go, {0.5f, 0.5f}, at, {250, 26});
+      Image(b, (stem + "_back").c_str(), Color::Clear());
+      fitted(b, "Fill", card.control, {8, 0}, 224);
+      fitted(b, "Frame", (stem + "_frame").c_str(), {0, 0}, 256);
+    } else {
+      fitted(go, "Ring", "ui/guide_ring", at, 136);
+      fitted(go, "Control", card.control, at, 96);
+      // The stick pushed to one side: the base's own arrows show the two ways.
+      if (std::string(card.control) == "ui/joystick_base") fitted(go, "Knob", "ui/joystick_knob", {at.x + 24, 0}, 44);
+      if (card.timing) fitted(go, "Moment", "ui/guide_flash", {at.x + 50, 46}, 60);
+    }
+    const float textLeft = bar ? -10.0f : -146.0f;
+    GameObject* line = Element(scene, "Text", go, {0.5f, 0.5f}, {(textLeft + 450) / 2, 0}, {450 - textLeft, 130});
+    vt::Text* t = WorldLabel(line, card.text, 36, kParchment, vt::TextAnchor::MiddleLeft);
+    t->SetWrap(true);
     go->SetActive(false);
   }
   vt::Text* guideTips =
-      WorldLabel(Element(scene, "txt_noviceGuideTips", guide, {0.5f, 1}, {0, -170}, {1200, 60}), "", 36, kGold);
+      WorldLabel(Element(scene, "txt_noviceGuideTips", guide, {0.5f, 1}, {0, -180}, {1200, 44}), "", 34, kGold);
   p->txt_noviceGuideTips = guideTips;
   guide->SetActive(false);
 
@@ -506,6 +556,13 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->img_def->rectTransform().SetAnchoredPosition({-383, 195});
   p->img_dash->rectTransform().SetAnchoredPosition({-171, 415});
   for (vt::UIImage* b : {p->img_atk.Get(), p->img_def.Get(), p->img_dash.Get()}) PressFeedback(b);
+  // The ring the tutorial lights around the control its phase teaches; it never takes a touch.
+  for (vt::UIImage* c : {p->img_vj.Get(), p->img_atk.Get(), p->img_def.Get(), p->img_dash.Get()}) {
+    const Vec2 size = c->rectTransform().sizeDelta() * 1.3f;
+    GameObject* ring = Element(scene, "GuideRing", &c->gameObject(), {0.5f, 0.5f}, {0, 0}, size);
+    Image(ring, "ui/guide_halo", Color::Clear());
+    ring->SetActive(false);
+  }
 
   // Floating combat texts, centred on the screen.
   GameObject* tips = Stretch(scene, "m_combatTipPool", root);

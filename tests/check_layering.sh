@@ -15,6 +15,8 @@ grep -rnE '#include <(SDL|GLES|EGL|box2d)' "$root/game"
 rule "game/ includes SDL, GL or Box2D" $((1 - $?))
 grep -rnE '\b(SDL_[A-Z][A-Za-z]+|gl[A-Z][a-zA-Z]+|b2[A-Z][a-zA-Z]+)\(' "$root/game"
 rule "game/ calls SDL, GL or Box2D functions" $((1 - $?))
+grep -rn 'vt::Log::' "$root/game" | grep -v '^[^:]*game/Foundation/MyDebug.h:'
+rule "game/ writes the log other than through MyDebug" $((1 - $?))
 
 # The layers of game/, lowest first. A folder may include its own files and those of every folder
 # on a lower line. Folders that share a line know nothing of each other, but for the pairs below.

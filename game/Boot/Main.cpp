@@ -2,11 +2,9 @@
 
 #include <exception>
 #include <memory>
-#include <thread>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThreadQueue.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "game/Effects/CrowMgr.h"
 #include "game/Systems/PoolMgr.h"
@@ -32,7 +30,7 @@ void Main::Awake() {
 
 void Main::Step(const char* name) {
   m_steps.emplace_back(name);
-  vt::Log::Debugf("boot: {}", name);
+  MyDebug::LogDebugf("boot: {}", name);
 }
 
 vt::Routine Main::Boot() {
@@ -54,7 +52,7 @@ vt::Routine Main::Boot() {
     CrowMgr::Instance()->Init();               Step("CrowMgr.Init");
     TapTapMgr::Instance()->Init();             Step("TapTapMgr.Init");
   } catch (const std::exception& e) {
-    vt::Log::Exception(std::string("boot stopped: ") + e.what());
+    MyDebug::LogException(std::string("boot stopped: ") + e.what());
     co_return;
   }
 
@@ -90,6 +88,7 @@ vt::Routine Main::Boot() {
 }
 
 void SkipSplash::BeforeSplashScreen() {
-  // Only the stop itself goes back to the main thread, like all engine calls.
-  std::thread([] { vt::MainThreadQueue::Post([] { vt::Application::StopSplashScreen(); }); }).detach();
+  // Called on the main thread, like every engine call: there is nothing to wait for, so no
+  // worker is needed to stop the splash at once, without a fade.
+  vt::Application::StopSplashScreen();
 }

@@ -23,7 +23,8 @@ class Main : public vt::Component {
   bool m_finished = false;
 };
 
-// Stops the start-up splash from a worker thread before it would show.
+// The start-up hook: the runtime calls it on the main thread before the splash would show, and
+// the splash is stopped there and then.
 class SkipSplash {
  public:
   static void BeforeSplashScreen();

@@ -1,10 +1,7 @@
 #pragma once
-// Enemy kinds; the values index the enemy templates and key the spawn and score tables. What each
-// kind is (name, data, pool, score, boss) is in its registration (game/Character/CharacterKind.h).
-enum class E_EnemyType : int {
-  None = -1, Soul = 0, Wolf = 1, Skeleton = 2, Magican = 3, LightningMage = 4, Eye = 5, Hat = 6, Human = 7,
-  Minoraur = 8,
-};
+// What each enemy kind is (name, data, pool, score, boss) is in its registration
+// (game/Character/CharacterKind.h); the values are in game/Systems/E_EnemyType.h.
+#include "game/Systems/E_EnemyType.h"
 
 struct CharacterKind;
 

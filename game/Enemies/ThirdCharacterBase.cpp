@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Foundation/MyDebug.h"
 #include "game/Systems/AudioComponent.h"
 #include "game/Systems/AudioMgr.h"
 
@@ -57,7 +57,7 @@ void ThirdCharacterBase::CreateProp() {
   for (int index : m_propRandomList)
     if (!m_createPropIndexSet.count(index)) left.push_back(index);
   if (left.empty()) {
-    vt::Log::Debugf("{}: nothing left to drop after {} pickups", gameObject().name(), m_curCreatePropCount);
+    MyDebug::LogDebugf("{}: nothing left to drop after {} pickups", gameObject().name(), m_curCreatePropCount);
     m_isCreatePropOver = true;
     return;
   }

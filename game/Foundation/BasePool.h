@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 
 template <class T>
@@ -46,7 +46,7 @@ class BasePool : public vt::Component {
     if (m_collectionCheck) {
       vt::ObjectRef<T> ref(_obj);
       if (std::find(m_Pool.begin(), m_Pool.end(), ref) != m_Pool.end()) {
-        vt::Log::Errorf("pool '{}': instance '{}' returned twice", gameObject().name(), _obj->gameObject().name());
+        MyDebug::LogErrorf("pool '{}': instance '{}' returned twice", gameObject().name(), _obj->gameObject().name());
         return;
       }
     }
@@ -77,7 +77,7 @@ class BasePool : public vt::Component {
     vt::GameObject* go = scene().Instantiate(m_template, &gameObject());
     if (!go) return nullptr;
     T* t = go->GetComponentInChildren<T>(true);
-    if (!t) vt::Log::Errorf("pool '{}': template has no component of the pooled kind", gameObject().name());
+    if (!t) MyDebug::LogErrorf("pool '{}': template has no component of the pooled kind", gameObject().name());
     return t;
   }
   virtual void OnGetPoolItem(T* _obj) { _obj->gameObject().SetActive(true); }

@@ -1,5 +1,7 @@
 #include "game/Foundation/ExtendUtil.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 bool ExtendUtil::OverlapsAndGetOverLayArea(const vt::Rect& _a, const vt::Rect& _b, vt::Rect& _overlapsArea) {
@@ -34,3 +36,5 @@ float ExtendUtil::GetAnmLength(const vt::Animator* anim, const std::string& name
     if (clip && clip->name() == name) return clip->length();
   return 0;
 }
+
+void ExtendUtil::SetText(vt::Text* _txt, float _content) { SetText(_txt, fmt::format("{}", _content)); }

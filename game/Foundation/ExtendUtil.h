@@ -1,11 +1,19 @@
 #pragma once
 // Small stateless helpers: component get-or-add, the strict rectangle overlap every attack
-// uses, vector reversal and text colouring.
+// uses, vector reversal, text colouring and one-step interface shortcuts (each does nothing on a
+// missing element, so a panel built without one of its parts still opens).
+#include <functional>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "game/Foundation/E_TextColor.h"
 
 class ExtendUtil {
@@ -40,6 +48,30 @@ class ExtendUtil {
   // The colour tag of `color`, the text, and the end tag; no opening tag outside 0..3.
   static std::string SetColor(const std::string& str, E_TextColor color);
   static std::string SetColor(const std::string& str, int color) { return SetColor(str, static_cast<E_TextColor>(color)); }
+
+  // Interface shortcuts. Numbers are written in the default format: shortest round trip, no
+  // trailing zeros ("2", "1.5", "0.1").
+  static void SetText(vt::Text* _txt, const std::string& _content) {
+    if (_txt) _txt->SetText(_content);
+  }
+  static void SetText(vt::Text* _txt, int _content) { SetText(_txt, std::to_string(_content)); }
+  static void SetText(vt::Text* _txt, float _content);
+  static void SetImage(vt::UIImage* _img, const vt::SpriteFrame* _sprite) {
+    if (_img) _img->SetSprite(_sprite);
+  }
+  static void SetValue(vt::Slider* _slider, float _value) {
+    if (_slider) _slider->SetValue(_value);
+  }
+  // Adds a click action; the button's earlier actions stay.
+  static void SetEvent(vt::Button* _btn, std::function<void()> _action) {
+    if (_btn && _action) _btn->onClick.Add(std::move(_action));
+  }
+  static void SetAnchorPos(vt::RectTransform* _rect, vt::Vec2 _pos) {
+    if (_rect) _rect->SetAnchoredPosition(_pos);
+  }
+  static vt::Vec2 GetAnchorPos(const vt::RectTransform* _rect) { return _rect ? _rect->anchoredPosition() : vt::Vec2{}; }
+  // The rectangle transform on the object of `t`; null when it has none.
+  static vt::RectTransform* Rect(vt::Transform& t) { return t.gameObject().GetComponent<vt::RectTransform>(); }
 
   static void SetActive(vt::Component& c, bool v) { c.gameObject().SetActive(v); }
   static void SetActive(vt::Transform& t, bool v) { t.gameObject().SetActive(v); }

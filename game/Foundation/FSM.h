@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "game/Foundation/IState.h"
 
 template <class T>
@@ -16,7 +16,7 @@ class FSM {
   bool AddState(T id, std::shared_ptr<IState> state) {
     if (!state) return false;
     auto [it, inserted] = m_States.emplace(id, std::move(state));
-    if (!inserted) vt::Log::Errorf("state {} registered twice", static_cast<int>(id));
+    if (!inserted) MyDebug::LogErrorf("state {} registered twice", static_cast<int>(id));
     return inserted;
   }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -105,7 +105,7 @@ void EnemyCreateMgr::InitPool() {
     const auto kind = static_cast<E_EnemyType>(k->type);
     const auto index = static_cast<size_t>(k->type);
     if (k->type < 0 || index >= enemyPrefabs.size() || !enemyPrefabs[index]) {
-      vt::Log::Debugf("enemy pools: {} has no template yet, no pool", k->name);
+      MyDebug::LogDebugf("enemy pools: {} has no template yet, no pool", k->name);
       continue;
     }
     vt::GameObject* holder = scene().CreateGameObject(k->name + "_EnemyPool", &gameObject());
@@ -254,7 +254,7 @@ void EnemyCreateMgr::BeginPhase(int _index) {
 
 bool EnemyCreateMgr::Acceptable(E_EnemyType _type, const EnemyCreatePhase& _phase, bool _log) {
   if (!GetEnemyPool(_type)) {
-    if (_log) vt::Log::Debugf("enemy spawn: {} is not built yet, drawing again", ToString(_type));
+    if (_log) MyDebug::LogDebugf("enemy spawn: {} is not built yet, drawing again", ToString(_type));
     return false;
   }
   if (!IsBoss(_type)) return true;
@@ -274,7 +274,7 @@ E_EnemyType EnemyCreateMgr::DrawEnemyType(const EnemyCreatePhase& _phase) {
   // Only a list that is almost all blocked gets here: settle for its first acceptable entry.
   for (E_EnemyType t : list)
     if (Acceptable(t, _phase, false)) return t;
-  vt::Log::Debug("enemy spawn: nothing in this phase may come now");
+  MyDebug::LogDebug("enemy spawn: nothing in this phase may come now");
   return T::None;
 }
 
@@ -293,7 +293,7 @@ EnemyCharacterBase* EnemyCreateMgr::CreateEnemyGo(int _prefabIndex, DeadCallback
   const auto kind = static_cast<E_EnemyType>(_prefabIndex);
   EnemyPool* pool = GetEnemyPool(kind);
   if (!pool) {
-    vt::Log::Debugf("enemy spawn: no pool for {}", ToString(kind));
+    MyDebug::LogDebugf("enemy spawn: no pool for {}", ToString(kind));
     return nullptr;
   }
   EnemyCharacterBase* e = pool->Get();
@@ -364,7 +364,7 @@ void EnemyCreateMgr::RollThird(E_EnemyType _deadType) {
   if (CreateThird()) {
     ++m_thirdCreateCount;
   } else {
-    vt::Log::Debugf("creature roll after {} came up, but no creature could be made", ToString(_deadType));
+    MyDebug::LogDebugf("creature roll after {} came up, but no creature could be made", ToString(_deadType));
   }
 }
 
@@ -373,7 +373,7 @@ vt::GameObject* EnemyCreateMgr::CreateThird() {
   for (size_t i = 0; i < thirdPrefabs.size(); ++i)
     if (thirdPrefabs[i]) built.push_back(i);
   if (built.empty()) {
-    vt::Log::Debug("creature spawn: no creature is built yet");
+    MyDebug::LogDebug("creature spawn: no creature is built yet");
     return nullptr;
   }
   const size_t index = built[static_cast<size_t>(vt::Random::Range(0, static_cast<int>(built.size())))];
@@ -448,7 +448,7 @@ float EnemyCreateMgr::DrawFreeX(std::optional<float> _avoid, float _minGap) {
   if (length <= 0) {
     // A view wider than the arena: the far side is the least visible place left.
     const float edge = std::fabs(-MapHalfWidth - p) > std::fabs(MapHalfWidth - p) ? -MapHalfWidth : MapHalfWidth;
-    vt::Log::Debugf("spawn position: nothing free around x {} (half window {}), using the edge {}", p, w, edge);
+    MyDebug::LogDebugf("spawn position: nothing free around x {} (half window {}), using the edge {}", p, w, edge);
     return edge;
   }
   for (int i = 0; i < c_maxDrawTries; ++i) {

@@ -1,7 +1,7 @@
 #include "game/GameFlow/GameManager.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Haptics.h"
@@ -97,6 +97,22 @@ void GameManager::Init() {
   SetCurScore(0);
   m_curTime = 0;
   ResetPlayerPos();
+  HookTutorial();
+}
+
+void GameManager::HookTutorial() {
+  NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
+  if (!guide) return;
+  guide->hooks.spawnTrainingEnemy = [](E_EnemyType kind, std::function<void()> onDead) {
+    EnemyCreateMgr* spawner = EnemyCreateMgr::Instance();
+    EnemyCharacterBase* e = spawner ? spawner->CreateEnemyGo(static_cast<int>(kind), [onDead = std::move(onDead)](EnemyCharacterBase*) { onDead(); })
+                                    : nullptr;
+    if (e) spawner->AddToActiveEnemy(e);
+    else MyDebug::LogWarningf("tutorial: no {} to train on", ToString(kind));
+  };
+  guide->hooks.resetKnightPower = [] {
+    if (Knight_Girls* k = GameManager::Instance()->KnightGirls(); k && k->IsInit()) k->ResetPower();
+  };
 }
 
 Knight_Girls* GameManager::KnightGirls() {

@@ -130,6 +130,9 @@ class GameManager : public MonoSingleTon<GameManager> {
   void ResetPlayerPos();
   void AcceptRevive(uint64_t run);
   void ListenTo(Knight_Girls& _knight);
+  // The tutorial trains on enemies from the wave spawner's pools and zeroes the knight's power
+  // when it is completed.
+  void HookTutorial();
 
   int m_curKills = 0;
   int m_curScore = 0;

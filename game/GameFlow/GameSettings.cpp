@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/CanvasSpace.h"
 #include "game/GameFlow/GameManager.h"
@@ -35,7 +35,7 @@ int ReadRecord(const char* key, int max) {
   // Once per key and value: the title reads the records every time it is shown.
   static std::set<std::pair<std::string, int>> logged;
   if (logged.emplace(key, v).second)
-    vt::Log::Warningf("stored record {} = {} is not possible (0 to {}): shown as 0", key, v, max);
+    MyDebug::LogWarningf("stored record {} = {} is not possible (0 to {}): shown as 0", key, v, max);
   return 0;
 }
 
@@ -49,7 +49,7 @@ void OfferRecord(const char* key, int v, int max = kMaxRecord) {
 // Once per key and stored text: the HUD reads the layout every time it is shown.
 void WarnOnce(const char* key, const std::string& stored, const std::string& why) {
   static std::set<std::pair<std::string, std::string>> logged;
-  if (logged.emplace(key, stored).second) vt::Log::Warningf("stored {} '{}' {}", key, stored, why);
+  if (logged.emplace(key, stored).second) MyDebug::LogWarningf("stored {} '{}' {}", key, stored, why);
 }
 
 // A position a control can be seen at: on the canvas, measured from the corner it is pinned to
@@ -149,7 +149,7 @@ float GameManager::VirtualUIScale() const {
 
 void GameManager::SetVirtualUIScale(float v) {
   if (!IsValidVirtualUIScale(v)) {
-    vt::Log::Warningf("control scale {} refused: it must be from {} to {}", v, c_minVirtualUIScale, c_maxVirtualUIScale);
+    MyDebug::LogWarningf("control scale {} refused: it must be from {} to {}", v, c_minVirtualUIScale, c_maxVirtualUIScale);
     return;
   }
   // A damaged stored scale always counts as different, so saving repairs it. Otherwise one notch

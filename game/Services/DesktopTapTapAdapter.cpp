@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 
 // Delayed calls on the desktop's own real-time clock, each owned by a tag so a disposed video
 // can drop its pending events.
@@ -188,7 +188,7 @@ void DesktopTapTapAdapter::Logout() { loggedIn = false; }
 void DesktopTapTapAdapter::OpenReview(std::function<void(bool)> done) {
   const bool ok = settings.review == Script::Review::Ok;
   m_clock->After(settings.answerDelay, nullptr, [ok, done] {
-    if (ok) vt::Log::Message("review page opened");
+    if (ok) MyDebug::Log("review page opened");
     if (done) done(ok);
   });
 }
@@ -220,7 +220,7 @@ bool DesktopTapTapAdapter::IsAdServiceReady() const { return m_adReady; }
 
 void DesktopTapTapAdapter::RequestPermissionIfNecessary() {
   ++m_permissionRequests;
-  vt::Log::Message("advertisement permissions: nothing to ask on the desktop");
+  MyDebug::Log("advertisement permissions: nothing to ask on the desktop");
 }
 
 std::shared_ptr<ITapRewardVideoAd> DesktopTapTapAdapter::CreateRewardVideoAd(

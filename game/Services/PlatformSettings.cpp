@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 
 namespace {
 using json = nlohmann::json;
@@ -277,7 +277,7 @@ void PlatformSettings::LogWarnings(const std::string& warnings) {
   while (start < warnings.size()) {
     size_t end = warnings.find('\n', start);
     if (end == std::string::npos) end = warnings.size();
-    if (end > start) vt::Log::Warning(std::string_view(warnings).substr(start, end - start));
+    if (end > start) MyDebug::LogWarning(std::string_view(warnings).substr(start, end - start));
     start = end + 1;
   }
 }

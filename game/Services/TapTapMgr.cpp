@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "game/Foundation/EventLog.h"
@@ -27,7 +27,7 @@ struct OnceAnswer {
 
 vt::Routine LoginTimeout(std::shared_ptr<OnceAnswer> q) {
   co_await vt::WaitRealtime(TapTapMgr::c_loginQueryTimeout);
-  if (!q->settled) vt::Log::Warning("account query timed out: counted as not logged in");
+  if (!q->settled) MyDebug::LogWarning("account query timed out: counted as not logged in");
   q->Settle(false);
 }
 }  // namespace
@@ -111,7 +111,7 @@ void TapTapMgr::CheckTapTapLoginState(std::function<void(bool)> _callback) {
     vt::MainThreadQueue::Post([q, link, answer] {
       if (!link->mgr) return;
       if (answer.failed) {
-        vt::Log::Warning(std::string(c_accountQueryFailLog) + answer.message);
+        MyDebug::LogWarning(std::string(c_accountQueryFailLog) + answer.message);
         q->Settle(false);
         return;
       }
@@ -130,7 +130,7 @@ void TapTapMgr::TapTapLoginFunc(std::function<void(bool)> _isSuc) {
       if (!link->mgr || done->settled) return;
       const bool ok = result == TapLoginResult::Success;
       if (!ok)
-        vt::Log::Message(std::string(result == TapLoginResult::Cancelled ? "login cancelled: " : "login failed: ") +
+        MyDebug::Log(std::string(result == TapLoginResult::Cancelled ? "login cancelled: " : "login failed: ") +
                          message);
       if (EventLog::Enabled()) EventLog::Record("login", {{"ok", ok}});
       done->Settle(ok);
@@ -144,7 +144,7 @@ void TapTapMgr::OpenTapTapReview() {
   m_adapter->OpenReview([link](bool opened) {
     vt::MainThreadQueue::Post([link, opened] {
       if (!link->mgr) return;
-      if (!opened) vt::Log::Warning("review page unavailable");
+      if (!opened) MyDebug::LogWarning("review page unavailable");
       if (EventLog::Enabled()) EventLog::Record("review", {{"ok", opened}});
     });
   });
@@ -186,7 +186,7 @@ void TapTapMgr::OfferPermission() {
   const bool asked = Screens::Ask(c_permissionMainMsg, c_permissionOtherMsg, [link] {
     if (TapTapMgr* m = link->mgr) m->RequestPermission();
   });
-  if (!asked) vt::Log::Warning("no dialog panel to explain the permission request; it waits for the next launch");
+  if (!asked) MyDebug::LogWarning("no dialog panel to explain the permission request; it waits for the next launch");
 }
 
 void TapTapMgr::RequestPermission() {
@@ -250,7 +250,7 @@ vt::Routine TapTapMgr::RunAdRequest(uint64_t request) {
 vt::Routine TapTapMgr::AdRequestLimit(uint64_t request) {
   co_await vt::WaitRealtime(c_adRequestLimit);
   if (!IsCurrent(request)) co_return;
-  vt::Log::Warning("rewarded video request timed out");
+  MyDebug::LogWarning("rewarded video request timed out");
   FailAd(request, IsAdServiceReady() ? c_adPlayErrorMsg : c_adNotInitMsg);
 }
 

@@ -1,6 +1,6 @@
 #include "game/Systems/PoolMgr.h"
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 
 const std::map<E_EffectType, PoolSizes> PoolMgr::s_psPoolInitDic = {
     {E_EffectType::AttackEffect, {1, 4, 1}}, {E_EffectType::ParryEffect, {1, 2, 1}},
@@ -29,7 +29,7 @@ void PoolMgr::Init() {
     pool->Init(t, sizes.defaultSize, sizes.maxSize, sizes.preloadSize, true);
     m_psEffectPoolDic[kind] = pool;
   }
-  vt::Log::Debug("PoolMgr: shadow and particle-effect pools ready");
+  MyDebug::LogDebug("PoolMgr: shadow and particle-effect pools ready");
 }
 
 Shadow* PoolMgr::GetShadow() { return m_shadowPool ? m_shadowPool->Get() : nullptr; }

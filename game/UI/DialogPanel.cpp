@@ -1,5 +1,7 @@
 #include "game/UI/DialogPanel.h"
 
+#include "game/Foundation/ExtendUtil.h"
+
 #include <utility>
 
 #include "engine/platform/Haptics.h"
@@ -14,7 +16,7 @@ void Show(const vt::ObjectRef<T>& ref, bool on) {
   if (T* c = ref.Get()) c->gameObject().SetActive(on);
 }
 void SetText(const vt::ObjectRef<vt::Text>& ref, const std::string& text) {
-  if (vt::Text* t = ref.Get()) t->SetText(text);
+  ExtendUtil::SetText(ref.Get(), text);
 }
 std::string Or(const std::string& s, const char* fallback) { return s.empty() ? fallback : s; }
 }  // namespace
@@ -53,7 +55,7 @@ void DialogPanel::InitDialog(const std::string& _mainMsg, const std::string& _ot
     };
   };
   auto wire = [](const vt::ObjectRef<vt::Button>& ref, std::function<void()> handler) {
-    if (vt::Button* b = ref.Get()) b->onClick.Add(std::move(handler));
+    ExtendUtil::SetEvent(ref.Get(), std::move(handler));
   };
 
   // A cancel action without a confirm one still asks a real question: two buttons, confirm

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/platform/DesktopControls.h"
@@ -113,7 +113,7 @@ void GamePanel::InitEvent() {
     keep(c->OnUpdatePowerEvent.Subscribe([this](float cur, float max) { UpdatePower(cur, max); }));
     keep(c->OnReviveEvent.Subscribe([this] { SetReviveTips(); }));
   } else {
-    vt::Log::Debug("GamePanel: no knight tagged \"Player\": the bars stay as they are");
+    MyDebug::LogDebug("GamePanel: no knight tagged \"Player\": the bars stay as they are");
   }
   if (GameManager* gm = GameManager::Instance()) {
     keep(gm->OnUpdateDataEvent.Subscribe([this] { UpdatePanel(); }));
@@ -300,14 +300,33 @@ void GamePanel::SetReviveTips() {
 
 // ---- Tutorial --------------------------------------------------------------------------------
 
+vt::UIImage* GamePanel::GuideControlOf(E_NoviceGuidePhase _phase) const {
+  switch (_phase) {
+    case E_NoviceGuidePhase::Move: return img_vj.Get();
+    case E_NoviceGuidePhase::Attack:
+    case E_NoviceGuidePhase::HoldParry: return img_atk.Get();
+    case E_NoviceGuidePhase::Shield:
+    case E_NoviceGuidePhase::Parry: return img_def.Get();
+    case E_NoviceGuidePhase::Dash:
+    case E_NoviceGuidePhase::PerfectDash: return img_dash.Get();
+    default: return nullptr;
+  }
+}
+
 bool GamePanel::GuideGroupFollowsPhase() {
   vt::RectTransform* group = rectTrans_NoviceGuide.Get();
   if (!group) return false;
   NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
   const E_NoviceGuidePhase cur = guide ? guide->CurGuidePhase() : E_NoviceGuidePhase::None;
-  const bool guiding =
-      cur != E_NoviceGuidePhase::None && cur != E_NoviceGuidePhase::Skip && cur != E_NoviceGuidePhase::Finish;
+  const bool guiding = NoviceGuideMgr::Guiding(cur);
   group->gameObject().SetActive(guiding);
+  // The real control lit while its phase runs, so the card's picture points at the thumb's target.
+  vt::UIImage* lit = guiding ? GuideControlOf(cur) : nullptr;
+  for (vt::UIImage* c : {img_vj.Get(), img_atk.Get(), img_def.Get(), img_dash.Get()}) {
+    if (!c) continue;
+    for (vt::GameObject* child : c->gameObject().children())
+      if (child->name() == "GuideRing") child->SetActive(c == lit);
+  }
   return guiding;
 }
 
@@ -329,12 +348,12 @@ void GamePanel::SetNoviceStateTips(E_NoviceGuidePhase _phase, E_NoviceGuideState
   switch (_state) {
     case E_NoviceGuideState::None:
     case E_NoviceGuideState::Start:
-      tips->SetText(_phase == E_NoviceGuidePhase::Move   ? NoviceGuideMgr::c_startNoviceGuideStr
-                    : _phase == E_NoviceGuidePhase::Temp ? NoviceGuideMgr::c_endNoviceGuideStr
-                                                         : "");
+      ExtendUtil::SetText(tips, _phase == E_NoviceGuidePhase::Move   ? NoviceGuideMgr::c_startNoviceGuideStr
+                                : _phase == E_NoviceGuidePhase::Temp ? NoviceGuideMgr::c_endNoviceGuideStr
+                                                                     : "");
       break;
-    case E_NoviceGuideState::Finish: tips->SetText(NoviceGuideMgr::c_finishNoviceGuideStr); break;
-    case E_NoviceGuideState::Fail: tips->SetText(NoviceGuideMgr::c_failNoviceGuideStr); break;
+    case E_NoviceGuideState::Finish: ExtendUtil::SetText(tips, NoviceGuideMgr::c_finishNoviceGuideStr); break;
+    case E_NoviceGuideState::Fail: ExtendUtil::SetText(tips, NoviceGuideMgr::c_failNoviceGuideStr); break;
   }
 }
 

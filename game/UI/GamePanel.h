@@ -104,6 +104,9 @@ class GamePanel : public BasePanel {
   using E_NoviceGuideState = NoviceGuideMgr::E_NoviceGuideState;
   void ShowNoviceGuide(E_NoviceGuidePhase _noviceGuidePhase);
   void SetNoviceStateTips(E_NoviceGuidePhase _phase, E_NoviceGuideState _state);
+  // The on-screen control a phase teaches (the stick, attack, shield or dash); null for the
+  // phases that teach none.
+  vt::UIImage* GuideControlOf(E_NoviceGuidePhase _phase) const;
 
   // Clears the attack and dash pulses of the previous frame (while the HUD is shown).
   void BeginInputFrame();

@@ -1,6 +1,7 @@
 #include "game/UI/PanelUtil.h"
 
 #include <cstdio>
+#include "game/Foundation/ExtendUtil.h"
 
 #include <utility>
 
@@ -59,7 +60,7 @@ void SetFormatted(vt::Text* txt, std::string_view format, int arg) {
 void SetFormatted(const vt::ObjectRef<vt::Text>& txt, std::string_view format, int arg) { SetFormatted(txt.Get(), format, arg); }
 
 void SetText(const vt::ObjectRef<vt::Text>& _txt, const std::string& _content) {
-  if (vt::Text* t = _txt.Get()) t->SetText(_content);
+  ExtendUtil::SetText(_txt.Get(), _content);
 }
 
 namespace {

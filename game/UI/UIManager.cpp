@@ -1,6 +1,6 @@
 #include "game/UI/UIManager.h"
 
-#include "engine/core/Log.h"
+#include "game/Foundation/MyDebug.h"
 #include "game/Systems/Screens.h"
 #include "game/UI/DialogPanel.h"
 #include "game/UI/EndPanel.h"
@@ -55,7 +55,7 @@ void UIManager::Init() {
     p->Init();
     p->SetActive(false);
   }
-  vt::Log::Debugf("UIManager: {} panels ready", m_panelList.size());
+  MyDebug::LogDebugf("UIManager: {} panels ready", m_panelList.size());
 }
 
 void UIManager::HideAllPanel() {

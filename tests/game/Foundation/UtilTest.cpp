@@ -120,3 +120,47 @@ TEST(SingletonTest, PlainSingletonOfAComponentTypeIsEmpty) {
   struct NotPlain : vt::Component {};
   EXPECT_EQ(NormalSingleTon<NotPlain>::Instance(), nullptr);
 }
+
+// The interface shortcuts: numbers in the default format, a missing element is no crash, and a
+// click action joins the button's others instead of replacing them.
+TEST(InterfaceShortcutTest, TextNumbersImagesSlidersEventsAndAnchors) {
+  vt::Scene scene;
+  scene.MakeCurrent();
+  vt::GameObject* go = scene.CreateGameObject("Widget");
+  auto* rect = go->AddComponent<vt::RectTransform>();
+  auto* text = go->AddComponent<vt::Text>();
+  struct Case { float v; const char* shown; } numbers[] = {{2.0f, "2"}, {1.5f, "1.5"}, {0.1f, "0.1"}, {-3.25f, "-3.25"}, {1e-3f, "0.001"}};
+  for (const Case& c : numbers) {
+    ExtendUtil::SetText(text, c.v);
+    EXPECT_EQ(text->text(), c.shown) << c.v;
+  }
+  ExtendUtil::SetText(text, 42);
+  EXPECT_EQ(text->text(), "42");
+  ExtendUtil::SetText(text, std::string("引导结束"));
+  EXPECT_EQ(text->text(), "引导结束");
+
+  ExtendUtil::SetAnchorPos(rect, {12, -7});
+  EXPECT_EQ(ExtendUtil::GetAnchorPos(rect), vt::Vec2(12, -7));
+  EXPECT_EQ(ExtendUtil::Rect(go->transform()), rect);
+  EXPECT_EQ(ExtendUtil::Rect(scene.CreateGameObject("Plain")->transform()), nullptr);
+
+  auto* button = scene.CreateGameObject("Button")->AddComponent<vt::Button>();
+  int first = 0, second = 0;
+  ExtendUtil::SetEvent(button, [&] { ++first; });
+  ExtendUtil::SetEvent(button, [&] { ++second; });
+  button->onClick.Invoke();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+
+  auto* slider = scene.CreateGameObject("Slider")->AddComponent<vt::Slider>();
+  ExtendUtil::SetValue(slider, 0.75f);
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f);
+
+  // Nothing there: each shortcut is a no-op.
+  ExtendUtil::SetText(nullptr, 1.5f);
+  ExtendUtil::SetImage(nullptr, nullptr);
+  ExtendUtil::SetValue(nullptr, 1);
+  ExtendUtil::SetEvent(nullptr, [] {});
+  ExtendUtil::SetAnchorPos(nullptr, {1, 1});
+  EXPECT_EQ(ExtendUtil::GetAnchorPos(nullptr), vt::Vec2(0, 0));
+}

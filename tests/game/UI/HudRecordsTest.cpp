@@ -222,3 +222,39 @@ TEST_F(HudRecordsTest, DestroyingTheHudRemovesEverySubscription) {
   gm->SetCurKills(5);  // nothing left to call
   Phase(2);
 }
+
+// While a phase runs its card is the only one shown and the real control it teaches wears the
+// ring; a phase that teaches no control, and the end of the tutorial, light none.
+TEST_F(HudRecordsTest, TheTutorialShowsThePhasesCardAndLightsItsControl) {
+  using P = NoviceGuideMgr::E_NoviceGuidePhase;
+  NoviceGuideMgr* guide = NoviceGuideMgr::Instance();
+  auto lit = [&] {
+    std::vector<std::string> out;
+    for (vt::UIImage* c : {hud->img_vj.Get(), hud->img_atk.Get(), hud->img_def.Get(), hud->img_dash.Get()})
+      for (vt::GameObject* child : c->gameObject().children())
+        if (child->name() == "GuideRing" && child->activeSelf()) out.push_back(c->gameObject().name());
+    return out;
+  };
+  auto shown = [&] {
+    std::vector<std::string> out;
+    for (vt::GameObject* child : hud->rectTrans_NoviceGuide->gameObject().children())
+      if (child->name().ends_with("Guide") && child->activeSelf()) out.push_back(child->name());
+    return out;
+  };
+  struct Case { P phase; const char* card; std::vector<std::string> control; } cases[] = {
+      {P::Move, "MoveGuide", {"img_vj"}},          {P::Hp, "HpGuide", {}},
+      {P::Attack, "AttackGuide", {"img_atk"}},     {P::Power, "PowerGuide", {}},
+      {P::HoldParry, "HoldParryGuide", {"img_atk"}}, {P::Shield, "ShieldGuide", {"img_def"}},
+      {P::Parry, "ParryGuide", {"img_def"}},       {P::Dash, "DashGuide", {"img_dash"}},
+      {P::PerfectDash, "PerfectDashGuide", {"img_dash"}}, {P::Temp, "TempGuide", {}},
+  };
+  for (const Case& c : cases) {
+    guide->SetCurGuidePhase(c.phase);
+    EXPECT_TRUE(hud->rectTrans_NoviceGuide->gameObject().activeSelf()) << c.card;
+    EXPECT_EQ(shown(), std::vector<std::string>{c.card});
+    EXPECT_EQ(lit(), c.control) << c.card;
+  }
+  guide->SetCurGuidePhase(P::Finish);
+  EXPECT_FALSE(hud->rectTrans_NoviceGuide->gameObject().activeSelf());
+  EXPECT_TRUE(lit().empty());
+}
