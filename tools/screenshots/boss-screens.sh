@@ -2,14 +2,8 @@
 # Regenerates the minotaur's and the boss kill's shots of docs/screenshots in the training
 # ground: its telegraph (horns lowered, the bar swept up under the phase), mid-combo (the
 # sweep's rip), stunned after the knight broke its poise, and the grey mask of its death.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --dt 0.016667 --log-level error \
+source "$(dirname "$0")/common.sh"
+run() { rm -rf "$data/d"; shoot \
   --scene training --spawn Minoraur:8 --data-dir "$data/d" "$@"; }
 # Seed 11: it telegraphs from frame 8 to 182, then swings; step 1's second strike lands at 332.
 printf '150 press shield\n' > "$data/guard.txt"

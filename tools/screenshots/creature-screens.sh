@@ -3,14 +3,8 @@
 # (seed 1, the scenario tests' own runs): a chick and a dragon dropping their pickups under the
 # knight's combo, the dragon golden once empty, the five pickups lying on the ground; and the
 # creatures' dissolve in the gallery.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 1 --dt 0.016667 --log-level error \
+source "$(dirname "$0")/common.sh"
+run() { rm -rf "$data/d"; shoot --seed 1 \
   --scene training --data-dir "$data/d" "$@"; }
 attack() { for f in $(seq "$1" "$2"); do echo "$f press attack"; done; }
 # The chick comes from the right; two blows stun it (frame 58), the third drops its pickup (86).
@@ -26,5 +20,5 @@ run --spawn ArmorProp:2 --spawn SwordProp:3.5 --spawn MedicineProp:5 --spawn Sco
 # A creature dies beyond the arena's walls, out of the camera's reach: the dissolve is shown in the
 # gallery, where the chick's and the dragon's restart every two seconds (frame 30: 0.5 s in).
 rm -rf "$data/d"
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 1 --dt 0.016667 --log-level error --scene gallery \
+shoot --seed 1 --scene gallery \
   --data-dir "$data/d" --frames 40 --screenshot 30:"$out/gallery-creature-dissolve.png"

@@ -2,14 +2,8 @@
 # Regenerates the eye's and the returned bolt's shots of docs/screenshots in the training ground (seed 11, one eye placed
 # at 8; the first-launch notice waits for the title): the gold eye the knight's shield turned,
 # and an eye left to grow three times just after it split into two (`heal` keeps the knight up).
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error \
+source "$(dirname "$0")/common.sh"
+run() { rm -rf "$data/d"; shoot --seed 11 \
   --scene training --spawn Eye:8 --data-dir "$data/d" "$@"; }
 # The eye's first dash meets the knight at frame 220: the shield raised 8 frames before parries it.
 printf '212 press shield\n' > "$data/parry.txt"
@@ -20,5 +14,5 @@ run --frames 1870 --input "$data/split.txt" --screenshot 1860:"$out/eye-split.pn
 # The magican's bolt parried back at it, gold on its way home (the shield raised at frame 45).
 rm -rf "$data/d"
 printf '45 press shield\n' > "$data/bolt.txt"
-xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error --scene training \
+shoot --seed 11 --scene training \
   --spawn Magican:8 --data-dir "$data/d" --frames 90 --input "$data/bolt.txt" --screenshot 78:"$out/bolt-returned.png"

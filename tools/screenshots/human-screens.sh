@@ -2,14 +2,8 @@
 # Regenerates the shield boss's shots of docs/screenshots in the training ground (seed 2, the boss
 # placed at 2 beside the knight): the glint of its first wind-up, the overhead chop of its combo,
 # the stun two parried blows in a row bring it to, and its parry of the knight's swing and the bash.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-run() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 2 --dt 0.016667 --log-level error \
+source "$(dirname "$0")/common.sh"
+run() { rm -rf "$data/d"; shoot --seed 2 \
   --scene training --spawn Human:2 --data-dir "$data/d" "$@"; }
 # Behind its shield the knight watches the combo: the first swing starts at frame 54 and its glint
 # swells half a second in; the second, the overhead chop, starts at 129 and strikes at 174.

@@ -3,14 +3,8 @@
 # a parry tip, a kill's score tips, the pause menu, the revive offer and the end panel. The bot
 # plays seed 11; the frames below are where those moments fall in that run (check the events file
 # and move them if tuning changes the run).
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-run() { xvfb-run -a -s "-screen 0 1280x720x24" "$game" --seed 11 --dt 0.016667 --log-level error "$@"; }
+source "$(dirname "$0")/common.sh"
+run() { shoot --seed 11 "$@"; }
 run --bot --frames 2870 --data-dir "$data" --input "$here/run-flow.txt" --events "$data/events.jsonl" \
   --screenshot 175:"$out/run-settings.png" --screenshot 972:"$out/run-hud-parry.png" \
   --screenshot 1296:"$out/run-hud-kill-tips.png" --screenshot 1545:"$out/run-pause-menu.png" \

@@ -7,14 +7,8 @@
 #     three crows those deaths left.
 # The deaths are found by headless replays of the script so far (the run is identical up to there),
 # so the shots follow the tuning by themselves.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-shot() { rm -rf "$data/d"; xvfb-run -a -s "-screen 0 1280x720x24" "$game" --dt 0.016667 --log-level error --data-dir "$data/d" "$@"; }
+source "$(dirname "$0")/common.sh"
+shot() { rm -rf "$data/d"; shoot --data-dir "$data/d" "$@"; }
 headless() { rm -rf "$data/d"; "$game" --headless --dt 0.016667 --log-level error --data-dir "$data/d" "$@"; }
 
 # Parallax: the same frame of the backdrop seen from x 0 and from the right end of the arena.

@@ -3,13 +3,7 @@
 # tutorial-flow.txt from the title screen, each with its instruction card over the fight: the
 # attack on the soul, the shield raised against the wolf, the perfect dash through the skeleton.
 # FRAME:FILE arguments take other shots of the same run instead.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-game="$root/build/release/vantorel"
-out="$root/docs/screenshots"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+source "$(dirname "$0")/common.sh"
 shots=()
 for s in "$@"; do shots+=(--screenshot "$s"); done
 if [ ${#shots[@]} -eq 0 ]; then
