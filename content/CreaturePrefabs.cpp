@@ -30,21 +30,8 @@ int Layer(const char* name) { return vt::Layers::NameToLayer(name); }
 
 constexpr float kPictureScale = 1.4f;
 
-std::shared_ptr<const CharacterData> Data(const CharacterKind& k, std::string& error) {
-  static std::map<std::string, std::shared_ptr<const CharacterData>> cache;
-  if (auto it = cache.find(k.data); it != cache.end()) return it->second;
-  auto d = std::make_shared<CharacterData>();
-  if (!LoadCharacterData(k.data, k.needs, *d, error)) return nullptr;
-  cache[k.data] = d;
-  return d;
-}
-
-vt::BoxCollider2D* Box(vt::GameObject* go, vt::Vec2 size, vt::Vec2 offset, bool trigger) {
-  auto* b = go->AddComponent<vt::BoxCollider2D>(size);
-  b->SetOffset(offset);
-  b->SetIsTrigger(trigger);
-  return b;
-}
+using EnemyPrefabs::Box;
+using EnemyPrefabs::Data;
 
 }  // namespace
 
@@ -69,26 +56,10 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCreature a
   vt::GameObject* hurt = scene.CreateGameObject("Damageable", go);
   hurt->SetLayer(Layer("Damageable"));
   Box(hurt, s->hurtSize, {0, s->hurtCenterY}, true);
-  vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
-  feet->transform().SetLocalPosition({0, s->feetY + 0.03f, 0});
-  vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
-  front->transform().SetLocalPosition({s->wallProbeX, s->centerY, 0});
-  auto* probes = go->AddComponent<CollisionCheckComponent>();
-  probes->GroundLayer = vt::Layers::GetMask({"Ground"});
-  probes->GroundCheck = feet;
-  probes->GroudCheckRadius = 0.12f;
-  probes->WallFrontCheck = front;
-  probes->WallCheckDis = 0.25f;
+  EnemyPrefabs::Probes(scene, go, *s);
 
   const std::string frame = kind.data + "/run/0";
-  auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(frame));
-  sprite->SetSortingLayerName("Character");
-  sprite->SetSortingOrder(s->sortingOrder);
-  go->AddComponent<vt::Animator>(controller);
-  go->AddComponent<MoveComponent>();
-  go->AddComponent<RenderComponent>();
-  go->AddComponent<AudioComponent>()->m_clip = kind.sounds;
-  go->AddComponent<vt::ImpulseSource>();
+  EnemyPrefabs::Dress(go, kind, *s, frame, controller);
 
   ThirdCharacterBase* third = add(*go);
   third->m_characterData = data;
@@ -102,12 +73,7 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCreature a
     d->Init(render, trans, !verticalDissolve, verticalDissolve);
   };
   go->AddComponent<HitEffect>();
-  vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
-  stun->transform().SetLocalPosition({0, s->stunMarkY + 0.3f, 0});
-  auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
-  stars->SetSortingLayerName("Effect");
-  stars->SetSortingOrder(5);
-  stun->AddComponent<StunEffect>();
+  EnemyPrefabs::StunMark(scene, go, s->stunMarkY + 0.3f);
   return go;
 }
 

@@ -32,22 +32,8 @@ namespace {
 
 int Layer(const char* name) { return vt::Layers::NameToLayer(name); }
 
-// Tuning records are read once per kind and shared by every enemy of it.
-std::shared_ptr<const CharacterData> Data(const CharacterKind& k, std::string& error) {
-  static std::map<std::string, std::shared_ptr<const CharacterData>> cache;
-  if (auto it = cache.find(k.data); it != cache.end()) return it->second;
-  auto d = std::make_shared<CharacterData>();
-  if (!LoadCharacterData(k.data, k.needs, *d, error)) return nullptr;
-  cache[k.data] = d;
-  return d;
-}
-
-vt::BoxCollider2D* Box(vt::GameObject* go, vt::Vec2 size, vt::Vec2 offset, bool trigger) {
-  auto* b = go->AddComponent<vt::BoxCollider2D>(size);
-  b->SetOffset(offset);
-  b->SetIsTrigger(trigger);
-  return b;
-}
+using EnemyPrefabs::Box;
+using EnemyPrefabs::Data;
 
 void Body(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
   auto* rb = go->AddComponent<vt::Rigidbody2D>();
@@ -59,17 +45,7 @@ void Body(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
   hurt->SetLayer(Layer("Damageable"));
   Box(hurt, s.hurtSize, {0, s.hurtCenterY}, true);
 
-  vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
-  feet->transform().SetLocalPosition({0, s.feetY + 0.03f, 0});
-  vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
-  front->transform().SetLocalPosition({s.wallProbeX, s.centerY, 0});
-
-  auto* probes = go->AddComponent<CollisionCheckComponent>();
-  probes->GroundLayer = vt::Layers::GetMask({"Ground"});
-  probes->GroundCheck = feet;
-  probes->GroudCheckRadius = 0.12f;
-  probes->WallFrontCheck = front;
-  probes->WallCheckDis = 0.25f;
+  EnemyPrefabs::Probes(scene, go, s);
 }
 
 // The small bar over the head: back, trailing fill, value fill, all pivoting on their left ends.
@@ -117,6 +93,56 @@ vt::GameObject* BuildEnemy(vt::Scene& scene, E_EnemyType type, std::string& erro
 
 namespace EnemyPrefabs {
 
+std::shared_ptr<const CharacterData> Data(const CharacterKind& k, std::string& error) {
+  static std::map<std::string, std::shared_ptr<const CharacterData>> cache;
+  if (auto it = cache.find(k.data); it != cache.end()) return it->second;
+  auto d = std::make_shared<CharacterData>();
+  if (!LoadCharacterData(k.data, k.needs, *d, error)) return nullptr;
+  cache[k.data] = d;
+  return d;
+}
+
+vt::BoxCollider2D* Box(vt::GameObject* go, vt::Vec2 size, vt::Vec2 offset, bool trigger) {
+  auto* b = go->AddComponent<vt::BoxCollider2D>(size);
+  b->SetOffset(offset);
+  b->SetIsTrigger(trigger);
+  return b;
+}
+
+void Probes(vt::Scene& scene, vt::GameObject* go, const KindBody& s) {
+  vt::GameObject* feet = scene.CreateGameObject("GroundCheck", go);
+  feet->transform().SetLocalPosition({0, s.feetY + 0.03f, 0});
+  vt::GameObject* front = scene.CreateGameObject("WallFrontCheck", go);
+  front->transform().SetLocalPosition({s.wallProbeX, s.centerY, 0});
+  auto* probes = go->AddComponent<CollisionCheckComponent>();
+  probes->GroundLayer = vt::Layers::GetMask({"Ground"});
+  probes->GroundCheck = feet;
+  probes->GroudCheckRadius = 0.12f;
+  probes->WallFrontCheck = front;
+  probes->WallCheckDis = 0.25f;
+}
+
+void Dress(vt::GameObject* go, const CharacterKind& kind, const KindBody& s, const std::string& firstFrame,
+           std::shared_ptr<vt::AnimatorController> controller) {
+  auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(firstFrame));
+  sprite->SetSortingLayerName("Character");
+  sprite->SetSortingOrder(s.sortingOrder);
+  go->AddComponent<vt::Animator>(std::move(controller));
+  go->AddComponent<MoveComponent>();
+  go->AddComponent<RenderComponent>();
+  go->AddComponent<AudioComponent>()->m_clip = kind.sounds;
+  go->AddComponent<vt::ImpulseSource>();
+}
+
+void StunMark(vt::Scene& scene, vt::GameObject* go, float y) {
+  vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
+  stun->transform().SetLocalPosition({0, y, 0});
+  auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
+  stars->SetSortingLayerName("Effect");
+  stars->SetSortingOrder(5);
+  stun->AddComponent<StunEffect>();
+}
+
 const KindBody* Body(const CharacterKind& kind, std::string& error) {
   static std::map<std::string, KindBody> cache;
   if (auto it = cache.find(kind.data); it != cache.end()) return &it->second;
@@ -149,27 +175,15 @@ vt::GameObject* Build(vt::Scene& scene, const CharacterKind& kind, AddCharacter 
     }
   }
 
-  auto* sprite = go->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find(kind.data + "/idle/0"));
-  sprite->SetSortingLayerName("Character");
-  sprite->SetSortingOrder(s->sortingOrder);
-  go->AddComponent<vt::Animator>(controller);
-  go->AddComponent<MoveComponent>();
-  go->AddComponent<RenderComponent>();
-  go->AddComponent<AudioComponent>()->m_clip = kind.sounds;
-  go->AddComponent<vt::ImpulseSource>();
+  Dress(go, kind, *s, kind.data + "/idle/0", controller);
 
   EnemyCharacterBase* enemy = add(*go);
   enemy->m_characterData = data;
   go->AddComponent<HitEffect>();
   // After the character: the mark finds it when it wakes.
-  vt::GameObject* stun = scene.CreateGameObject("StunEffect", go);
   // Over the small bar; a boss has none (its bar is the HUD's), so its stars turn just over its head.
   const float barY = std::min(s->stunMarkY + kHealthBarAboveHead, kHighestHealthBar);
-  stun->transform().SetLocalPosition({0, barY + (kind.boss ? 0.0f : kStunStarsAboveHealthBar), 0});
-  auto* stars = stun->AddComponent<vt::SpriteRenderer>(vt::SpriteLibrary::Find("fx/stun_stars/0"));
-  stars->SetSortingLayerName("Effect");
-  stars->SetSortingOrder(5);
-  stun->AddComponent<StunEffect>();
+  StunMark(scene, go, barY + (kind.boss ? 0.0f : kStunStarsAboveHealthBar));
   // A boss's health is the HUD's wide bar instead.
   if (!kind.boss) HealthBar(scene, go, barY);
   return go;

@@ -3,10 +3,14 @@
 // ("Attackable") of the charging kinds, sprite and animations, sounds, shake source, hit flash,
 // stun mark and health bar, all sized by the kind's authored body. Each is built standing at the
 // arena's feet line at x 0, facing right; spawners move it.
+#include <memory>
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "game/Character/CharacterData.h"
 #include "game/Character/CharacterKind.h"
 #include "game/Character/KindBody.h"
 #include "game/Enemies/E_EnemyType.h"
@@ -52,5 +56,16 @@ KindFactory Of(FinishKind finish) {
 vt::Scene::Template Template(const CharacterKind& kind);
 // The kind's authored body, read once; null with `error` when its file is unusable.
 const KindBody* Body(const CharacterKind& kind, std::string& error);
+// The kind's tuning records, read once and shared by every character of it.
+std::shared_ptr<const CharacterData> Data(const CharacterKind& kind, std::string& error);
+// A box collider on `go` of `size` at `offset`, solid or a trigger.
+vt::BoxCollider2D* Box(vt::GameObject* go, vt::Vec2 size, vt::Vec2 offset, bool trigger);
+// The feet and wall probes of a walking body.
+void Probes(vt::Scene& scene, vt::GameObject* go, const KindBody& body);
+// The picture, its clips, movement, sound and camera impulses of a character of `kind`.
+void Dress(vt::GameObject* go, const CharacterKind& kind, const KindBody& body, const std::string& firstFrame,
+           std::shared_ptr<vt::AnimatorController> controller);
+// The stars of a stun turning `y` above the feet; created after the character, so it finds it.
+void StunMark(vt::Scene& scene, vt::GameObject* go, float y);
 
 }  // namespace EnemyPrefabs

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, CreatureDrawTest,
                                            DrawRow{"dragon_one_heavy_kind", true, {3}, 3, 1},
                                            DrawRow{"dragon_one_usable_of_two", true, {0, 1}, 4, 1},
                                            DrawRow{"dragon_nothing_to_carry", true, {}, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A kind of weight 2 beside one of weight 1 comes first twice as often.
 TEST_F(CreatureDrawTest, HeavierKindsComeMoreOften) {

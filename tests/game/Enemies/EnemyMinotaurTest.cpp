@@ -148,7 +148,9 @@ TEST_F(EnemyMinotaurTest, TheStunLastsFiveSecondsAndEndsInAChargeWhenItMay) {
                       Enemy_Boss_Minotaur_AttackReadyState::c_attackReadyCDDuration);
     int frames = 0;
     while (m->CurrentStateId() == S::STUN && frames < 400) {
-      if (frames == 60) EXPECT_NEAR(m->GetBossStatus().stunLeft, 4.0f, 0.05f);
+      if (frames == 60) {
+        EXPECT_NEAR(m->GetBossStatus().stunLeft, 4.0f, 0.05f);
+      }
       Frames(1);
       ++frames;
     }
