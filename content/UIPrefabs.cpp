@@ -540,7 +540,7 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   SettingPanel* p = PanelRoot<SettingPanel>(scene, canvas, ui);
   GameObject* root = &p->gameObject();
   Veil(scene, root, 0.55f);
-  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, {1240, 900});
+  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, {1240, 1000});
   Heading(scene, box, "游戏设置", -72, 56, 460);
   p->btn_close = MakeRoundButton(scene, "btn_close", box, {1, 1}, {-74, -74}, "ui/icon_close", "", false, 96);
 
@@ -550,12 +550,14 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   };
   // Labels end 450 units in; the controls start 40 units after them.
   const float sliderX = 150, sliderW = 560;
-  rowLabel("txt_globalMusic", -200, "总音量");
-  p->sld_globalMusic = MakeVolumeSlider(scene, "sld_globalMusic", box, {sliderX, -200}, sliderW);
-  rowLabel("txt_bgMusic", -300, "背景音乐");
-  p->sld_bgMusic = MakeVolumeSlider(scene, "sld_bgMusic", box, {sliderX, -300}, sliderW);
-  rowLabel("txt_soundMusic", -400, "音效");
-  p->sld_soundMusic = MakeVolumeSlider(scene, "sld_soundMusic", box, {sliderX, -400}, sliderW);
+  rowLabel("txt_globalMusic", -185, "总音量");
+  p->sld_globalMusic = MakeVolumeSlider(scene, "sld_globalMusic", box, {sliderX, -185}, sliderW);
+  rowLabel("txt_bgMusic", -270, "背景音乐");
+  p->sld_bgMusic = MakeVolumeSlider(scene, "sld_bgMusic", box, {sliderX, -270}, sliderW);
+  rowLabel("txt_soundMusic", -355, "音效");
+  p->sld_soundMusic = MakeVolumeSlider(scene, "sld_soundMusic", box, {sliderX, -355}, sliderW);
+  rowLabel("txt_cameraShake", -440, "镜头震动");
+  p->sld_cameraShake = MakeVolumeSlider(scene, "sld_cameraShake", box, {sliderX, -440}, sliderW);
 
   auto toggleRow = [&](const std::string& buttonName, const std::string& labelName, float y, const std::string& text,
                        vt::ObjectRef<vt::Text>& out) {
@@ -564,8 +566,9 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
     out = b.label;
     return b.button;
   };
-  p->btn_enemyHpUI = toggleRow("btn_enemyHpUI", "txt_enemyHp", -510, "敌人血条", p->txt_enemyHpUI);
-  p->btn_vibrationUI = toggleRow("btn_vibrationUI", "txt_vibration", -620, "震动反馈", p->txt_vibrationUI);
+  p->btn_enemyHpUI = toggleRow("btn_enemyHpUI", "txt_enemyHp", -540, "敌人血条", p->txt_enemyHpUI);
+  p->btn_vibrationUI = toggleRow("btn_vibrationUI", "txt_vibration", -635, "震动反馈", p->txt_vibrationUI);
+  p->btn_reducedFlash = toggleRow("btn_reducedFlash", "txt_reducedFlashLabel", -730, "减弱闪光", p->txt_reducedFlash);
 
   const Vec2 size{330, 100};
   p->btn_resetMusic =

@@ -60,6 +60,11 @@ class GameManager : public MonoSingleTon<GameManager> {
   void SetIsOnEnemyHpUI(bool v);
   bool IsOnVibration() const;
   void SetIsOnVibration(bool v);
+  // Camera-shake strength 0..1 (every shake scaled by it) and reduced flashes (ComfortSettings).
+  float CameraShakeStrength() const;
+  void SetCameraShakeStrength(float v);
+  bool IsReducedFlashes() const;
+  void SetIsReducedFlashes(bool v);
   float VirtualUIScale() const;
   void SetVirtualUIScale(float v);
   vt::Vec2 VirtualVJAnchorPos() const;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Haptics.h"
 #include "game/GameFlow/GameManager.h"
+#include "game/Systems/ComfortSettings.h"
 #include "game/Systems/PlayerPrefs.h"
 
 namespace {
@@ -111,6 +112,11 @@ void GameManager::SetIsOnVibration(bool v) {
   vt::Haptics::SetEnabled(v);
   PlayerPrefs::Save();
 }
+
+float GameManager::CameraShakeStrength() const { return ComfortSettings::CameraShakeStrength(); }
+void GameManager::SetCameraShakeStrength(float v) { ComfortSettings::SetCameraShakeStrength(v); }
+bool GameManager::IsReducedFlashes() const { return ComfortSettings::IsReducedFlashes(); }
+void GameManager::SetIsReducedFlashes(bool v) { ComfortSettings::SetIsReducedFlashes(v); }
 
 float GameManager::VirtualUIScale() const { return PlayerPrefs::GetFloat(kUIScale, 1.0f); }
 void GameManager::SetVirtualUIScale(float v) {
