@@ -15,6 +15,7 @@
 #include "game/UI/MaskPanel.h"
 #include "game/UI/MenuPanel.h"
 #include "game/UI/OtherPanel.h"
+#include "game/UI/ScreenFlash.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/SliderChangeValue.h"
 #include "game/UI/StartPanel.h"
@@ -744,6 +745,11 @@ vt::GameObject* BuildCanvas(vt::Scene& scene, UIManager* ui) {
   BuildDialogPanel(scene, canvas, ui);
   BuildMaskPanel(scene, canvas, ui);
   BuildTipPanel(scene, canvas, ui);
+  // The start flash's veil over every panel, on a canvas of its own; touches pass through.
+  GameObject* flashCanvas = scene.CreateGameObject("FlashCanvas");
+  flashCanvas->AddComponent<vt::Canvas>()->SetSortingOrder(900);
+  auto* flash = flashCanvas->AddComponent<ScreenFlash>();
+  flash->SetVeil(Solid(Stretch(scene, "img_startFlash", flashCanvas), ScreenFlash::c_color, false));
   return canvas;
 }
 
