@@ -661,14 +661,64 @@ void BuildGameTipsPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->_content = content->GetComponent<vt::RectTransform>();
   vt::Text* title = Label(Element(scene, "txt_title", content, {0.5f, 1}, {0, -80}, {1000, 80}), "游戏帮助", 56, kGold);
   title->SetOutline(true, kInk, 3);
-  Label(Element(scene, "txt_help", content, {0.5f, 0.5f}, {0, 30}, {1160, 460}),
-        "左下摇杆: 左右移动\n"
-        "攻击键: 挥剑攻击\n"
-        "盾牌键: 按住举盾, 在敌人出手的瞬间举盾可以招架\n"
-        "冲刺键: 冲刺躲避, 贴着攻击躲开即为完美闪避\n"
-        "键盘: A/D 移动  J 攻击  K/空格 举盾  L/Shift 冲刺  Esc 暂停",
-        34, Color::White(), vt::TextAnchor::MiddleLeft)
-      ->SetLineSpacing(1.4f);
+
+  // One slide an action: a picture of it on the stage, built from the knight's and the enemies'
+  // own frames, the control that does it, its name and how.
+  struct Pose {
+    const char* frame;
+    float x;            // feet on the stage's ground line, from its left edge
+    bool faceLeft;      // the art faces right
+    float y = 0;        // above the ground line
+    float scale = 1;
+  };
+  struct Slide {
+    const char* name;
+    const char* title;
+    const char* text;
+    const char* control;  // the on-screen control's own picture
+    std::vector<Pose> poses;
+  };
+  const Slide slides[] = {
+      {"slide_move", "移动", "推动左下的摇杆, 骑士左右跑动。\n键盘: A / D 或 方向键", "ui/joystick_base",
+       {{"fx/dust_puff/3", 200, true, 0, 0.8f}, {"knight/run/3", 300, false}}},
+      {"slide_attack", "攻击", "点攻击键挥剑; 连续点击打出四段连击, 最后一击能把敌人击飞。\n键盘: J", "ui/btn_attack",
+       {{"knight/attack_melee_1/4", 230, false}, {"skeleton/hurt/2", 390, true}, {"fx/hit_spark/2", 330, false, 90, 0.9f}}},
+      {"slide_shield", "举盾", "按住盾牌键举盾, 正面的攻击被挡下, 只受很少的伤害。\n键盘: K / 空格", "ui/btn_shield",
+       {{"knight/shield_idle/0", 240, false}, {"skeleton/attack_melee_0/12", 380, true}, {"fx/block_spark/2", 295, false, 95, 0.9f}}},
+      {"slide_parry", "招架", "在敌人出手的一瞬间举盾即为招架: 敌人被震开, 破绽大开。\n看准敌人蓄力的动作!", "ui/btn_shield",
+       {{"knight/shield_up/3", 240, false}, {"skeleton/stun/3", 400, true}, {"fx/parry_flash/3", 300, false, 100, 1.1f}}},
+      {"slide_dash", "冲刺", "点冲刺键冲刺躲避; 贴着敌人的攻击冲过去即为完美闪避。\n键盘: L / Shift", "ui/btn_dash",
+       {{"fx/dust_puff/2", 190, true, 0, 0.8f}, {"wolf/run/4", 400, true}, {"knight/dash/2", 300, false}}},
+  };
+  for (const Slide& sl : slides) {
+    GameObject* slide = Element(scene, sl.name, content, {0.5f, 0.5f}, {0, 10}, {1260, 420});
+    GameObject* stage = Element(scene, "img_stage", slide, {0, 0.5f}, {330, 0}, {600, 340});
+    Image(stage, "ui/help_stage", Color::Hex(0x1d1730));
+    for (const Pose& pose : sl.poses) {
+      const vt::SpriteFrame* f = Frame(pose.frame);
+      if (!f) continue;
+      // Frames are drawn at 64 pixels a world unit on the field; the stage shows them at that size.
+      const Vec2 size = f->WorldSize() * 64.0f * pose.scale;
+      const Vec2 pivot{f->pivotPx.x / f->sizePx.x, 1 - f->pivotPx.y / f->sizePx.y};
+      GameObject* go = Element(scene, "img_pose", stage, {0, 0}, {pose.x, 78 + pose.y}, size, pivot);
+      Image(go, f, Color(0, 0, 0, 0));
+      if (pose.faceLeft) go->GetComponent<vt::RectTransform>()->SetLocalScale({-1, 1});
+    }
+    GameObject* control = Element(scene, "img_control", stage, {1, 1}, {-62, -62}, {92, 92});
+    Image(control, sl.control, kGold);
+    vt::Text* name = Label(Element(scene, "txt_action", slide, {1, 0.5f}, {-300, 120}, {560, 80}), sl.title, 56, kGold);
+    name->SetOutline(true, kInk, 3);
+    vt::Text* how = Label(Element(scene, "txt_how", slide, {1, 0.5f}, {-300, -40}, {560, 220}), sl.text, 34, kParchment,
+                          vt::TextAnchor::UpperLeft);
+    how->SetLineSpacing(1.3f);
+    p->slides.push_back(slide);
+  }
+  p->btn_prevSlide = MakeRoundButton(scene, "btn_prevSlide", content, {0, 0.5f}, {-10, 10}, "ui/icon_play", "", true, 96);
+  p->btn_prevSlide->gameObject().GetComponent<vt::RectTransform>()->SetLocalScale({-1, 1});
+  p->btn_nextSlide = MakeRoundButton(scene, "btn_nextSlide", content, {1, 0.5f}, {10, 10}, "ui/icon_play", "", true, 96);
+  vt::Text* pageText = Label(Element(scene, "txt_page", content, {0.5f, 0}, {0, 200}, {300, 50}), "1 / 5", 34, kGold);
+  pageText->SetOutline(true, kInk, 2);
+  p->txt_page = pageText;
   p->btn_resetNoviceGuide =
       MakeButton(scene, "btn_resetNoviceGuide", content, {0.5f, 0}, {0, 100}, {380, 96}, "重置新手引导").button;
   p->btn_close = MakeRoundButton(scene, "btn_close", content, {1, 1}, {-70, -70}, "ui/icon_close", "", false, 88);
