@@ -688,7 +688,7 @@ void BuildGameTipsPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
       {"slide_parry", "招架", "在敌人出手的一瞬间举盾即为招架: 敌人被震开, 破绽大开。\n看准敌人蓄力的动作!", "ui/btn_shield",
        {{"knight/shield_up/3", 240, false}, {"skeleton/stun/3", 400, true}, {"fx/parry_flash/3", 300, false, 100, 1.1f}}},
       {"slide_dash", "冲刺", "点冲刺键冲刺躲避; 贴着敌人的攻击冲过去即为完美闪避。\n键盘: L / Shift", "ui/btn_dash",
-       {{"fx/dust_puff/2", 190, true, 0, 0.8f}, {"wolf/run/4", 400, true}, {"knight/dash/2", 300, false}}},
+       {{"fx/dust_puff/2", 180, true, 0, 0.8f}, {"wolf/run/4", 450, true}, {"knight/dash/2", 290, false}}},
   };
   for (const Slide& sl : slides) {
     GameObject* slide = Element(scene, sl.name, content, {0.5f, 0.5f}, {0, 10}, {1260, 420});

@@ -79,9 +79,10 @@ TEST_F(SeparationScenario, TenSkeletonsRoundTheKnightStandAsIndividuals) {
 
 TEST_F(SeparationScenario, AfterAClashTheSkeletonDoesNotStandInsideTheKnight) {
   auto dir = TempDir("clash");
-  // The swing pressed at frame 22 meets the skeleton's own first blow.
-  WriteText(dir / "in.txt", "22 press attack\n");
-  Result r = RunGame("--headless --scene training --spawn Skeleton:3 --frames 120 --data-dir " + (dir / "data").string() +
+  // Placed close, its first blow meets the swing pressed at frame 18; the clash used to leave it a
+  // quarter of a unit from the knight, inside its body.
+  WriteText(dir / "in.txt", "18 press attack\n");
+  Result r = RunGame("--headless --scene training --spawn Skeleton:1.6 --frames 120 --data-dir " + (dir / "data").string() +
                      " --input " + (dir / "in.txt").string() + " --events " + (dir / "events.jsonl").string() +
                      " --dump-at 100:" + (dir / "at100.json").string() + " --dump-state " + (dir / "end.json").string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
