@@ -1,5 +1,7 @@
 #include "content/GameRuntime.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <filesystem>
@@ -68,6 +70,9 @@
 #include "game/GameFlow/EnemyPool.h"
 #include "game/GameFlow/GameManager.h"
 #include "game/Foundation/EventLog.h"
+#include "engine/camera/ImpulseListener.h"
+#include "game/Effects/MaskEffect.h"
+#include "game/Systems/CameraMgr.h"
 
 #ifndef VANTOREL_SOURCE_DIR
 #define VANTOREL_SOURCE_DIR "."
@@ -533,6 +538,12 @@ void GameRuntime::FeedPointers() {
 void GameRuntime::RunFrame(float dt) {
   m_loop->RunFrame(dt);
   ++m_frames;
+  // How far the shakes moved the camera: at a shake strength of 0 this stays 0 all run.
+  if (CameraMgr* cm = CameraMgr::Instance())
+    if (vt::ImpulseListener* l = cm->Listener()) {
+      m_shakeOffset = l->Offset();
+      m_mostShake = std::max(m_mostShake, std::hypot(m_shakeOffset.x, m_shakeOffset.y));
+    }
 }
 
 bool GameRuntime::OpenWindow(int width, int height, std::string& error) {
@@ -705,6 +716,15 @@ nlohmann::json GameRuntime::DumpState() const {
     j["camera"] = {{"x", v.x}, {"y", v.y}, {"width", v.width}, {"height", v.height},
                    {"orthographicSize", cam->orthographicSize()}};
     StateDump::Camera(j["camera"]);
+    // The shake the camera shows now and the largest of the run, after the player's strength.
+    json& shake = j["camera"]["shake"];
+    shake["x"] = m_shakeOffset.x;
+    shake["y"] = m_shakeOffset.y;
+    shake["mostInARun"] = m_mostShake;
+  }
+  if (MaskEffect* mask = m_scene->FindObjectOfType<MaskEffect>(true)) {
+    const vt::Color c = mask->CurrentColor();
+    j["mask"] = {{"showing", mask->Showing()}, {"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", mask->Showing() ? c.a : 0.0f}};
   }
   j["postEffects"] = StateDump::PostEffects(*m_scene);
   j["mixer"] = StateDump::Mixer();

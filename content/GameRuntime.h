@@ -80,6 +80,8 @@ class GameRuntime {
   std::unique_ptr<vt::Scene> m_scene;
   std::unique_ptr<vt::FrameLoop> m_loop;
   int64_t m_frames = 0;
+  vt::Vec2 m_shakeOffset{};  // the camera's shake offset after the last frame
+  float m_mostShake = 0;     // the largest one since launch
   // Writes the controls of this frame into the knight's input: the script's and the devices'.
   void WriteControls();
   void FeedPointers();

@@ -16,6 +16,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/Character/BodySeparation.h"
 #include "game/Character/CharacterDataLoader.h"
 #include "game/Character/KindBody.h"
 #include "game/Character/CollisionCheckComponent.h"
@@ -106,6 +107,8 @@ vt::GameObject* BuildArena(vt::Scene& scene) {
   physics.SetLayerCollision(damageable, Layer("Ground"), false);
 
   vt::GameObject* arena = scene.CreateGameObject("Arena");
+  // Bodies pass through each other, but standing ones step apart (soft, never a wall).
+  arena->AddComponent<BodySeparation>();
   vt::GameObject* ground = scene.CreateGameObject("Ground", arena);
   ground->SetLayer(Layer("Ground"));
   ground->transform().SetPosition({0, kGroundY - 2.0f - 0.015f, 0});  // Box2D rests bodies on a thin skin

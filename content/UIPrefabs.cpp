@@ -16,6 +16,7 @@
 #include "game/UI/MaskPanel.h"
 #include "game/UI/MenuPanel.h"
 #include "game/UI/OtherPanel.h"
+#include "game/UI/ScreenFlash.h"
 #include "game/UI/SettingPanel.h"
 #include "game/UI/SliderChangeValue.h"
 #include "game/UI/StartPanel.h"
@@ -470,7 +471,7 @@ void BuildGamePanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   // line to read; the state's line sits under it. Both stay in the sky strip between the phase
   // label and the fighters' heads (health bars and raised swords included), and let every touch
   // through.
-  GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -210}, {960, 230});
+  GameObject* guide = Element(scene, "rectTrans_NoviceGuide", root, {0.5f, 1}, {0, -204}, {960, 230});
   p->rectTrans_NoviceGuide = guide->GetComponent<vt::RectTransform>();
   struct GuideCard {
     const char* name;
@@ -658,7 +659,7 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   SettingPanel* p = PanelRoot<SettingPanel>(scene, canvas, ui);
   GameObject* root = &p->gameObject();
   Veil(scene, root, 0.55f);
-  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, {1240, 900});
+  GameObject* box = Box(scene, "Content", root, {0.5f, 0.5f}, {0, 0}, {1240, 1000});
   Heading(scene, box, "游戏设置", -72, 56, 460);
   p->btn_close = MakeRoundButton(scene, "btn_close", box, {1, 1}, {-74, -74}, "ui/icon_close", "", false, 96);
 
@@ -668,12 +669,14 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   };
   // Labels end 450 units in; the controls start 40 units after them.
   const float sliderX = 150, sliderW = 560;
-  rowLabel("txt_globalMusic", -200, "总音量");
-  p->sld_globalMusic = MakeVolumeSlider(scene, "sld_globalMusic", box, {sliderX, -200}, sliderW);
-  rowLabel("txt_bgMusic", -300, "背景音乐");
-  p->sld_bgMusic = MakeVolumeSlider(scene, "sld_bgMusic", box, {sliderX, -300}, sliderW);
-  rowLabel("txt_soundMusic", -400, "音效");
-  p->sld_soundMusic = MakeVolumeSlider(scene, "sld_soundMusic", box, {sliderX, -400}, sliderW);
+  rowLabel("txt_globalMusic", -185, "总音量");
+  p->sld_globalMusic = MakeVolumeSlider(scene, "sld_globalMusic", box, {sliderX, -185}, sliderW);
+  rowLabel("txt_bgMusic", -270, "背景音乐");
+  p->sld_bgMusic = MakeVolumeSlider(scene, "sld_bgMusic", box, {sliderX, -270}, sliderW);
+  rowLabel("txt_soundMusic", -355, "音效");
+  p->sld_soundMusic = MakeVolumeSlider(scene, "sld_soundMusic", box, {sliderX, -355}, sliderW);
+  rowLabel("txt_cameraShake", -440, "镜头震动");
+  p->sld_cameraShake = MakeVolumeSlider(scene, "sld_cameraShake", box, {sliderX, -440}, sliderW);
 
   auto toggleRow = [&](const std::string& buttonName, const std::string& labelName, float y, const std::string& text,
                        vt::ObjectRef<vt::Text>& out) {
@@ -682,8 +685,9 @@ void BuildSettingPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
     out = b.label;
     return b.button;
   };
-  p->btn_enemyHpUI = toggleRow("btn_enemyHpUI", "txt_enemyHp", -510, "敌人血条", p->txt_enemyHpUI);
-  p->btn_vibrationUI = toggleRow("btn_vibrationUI", "txt_vibration", -620, "震动反馈", p->txt_vibrationUI);
+  p->btn_enemyHpUI = toggleRow("btn_enemyHpUI", "txt_enemyHp", -540, "敌人血条", p->txt_enemyHpUI);
+  p->btn_vibrationUI = toggleRow("btn_vibrationUI", "txt_vibration", -635, "震动反馈", p->txt_vibrationUI);
+  p->btn_reducedFlash = toggleRow("btn_reducedFlash", "txt_reducedFlashLabel", -730, "减弱闪光", p->txt_reducedFlash);
 
   const Vec2 size{330, 100};
   p->btn_resetMusic =
@@ -853,14 +857,64 @@ void BuildGameTipsPanel(vt::Scene& scene, GameObject* canvas, UIManager* ui) {
   p->_content = content->GetComponent<vt::RectTransform>();
   vt::Text* title = Label(Element(scene, "txt_title", content, {0.5f, 1}, {0, -80}, {1000, 80}), "游戏帮助", 56, kGold);
   title->SetOutline(true, kInk, 3);
-  Label(Element(scene, "txt_help", content, {0.5f, 0.5f}, {0, 30}, {1160, 460}),
-        "左下摇杆: 左右移动\n"
-        "攻击键: 挥剑攻击\n"
-        "盾牌键: 按住举盾, 在敌人出手的瞬间举盾可以招架\n"
-        "冲刺键: 冲刺躲避, 贴着攻击躲开即为完美闪避\n"
-        "键盘: A/D 移动  J 攻击  K/空格 举盾  L/Shift 冲刺  Esc 暂停",
-        34, Color::White(), vt::TextAnchor::MiddleLeft)
-      ->SetLineSpacing(1.4f);
+
+  // One slide an action: a picture of it on the stage, built from the knight's and the enemies'
+  // own frames, the control that does it, its name and how.
+  struct Pose {
+    const char* frame;
+    float x;            // feet on the stage's ground line, from its left edge
+    bool faceLeft;      // the art faces right
+    float y = 0;        // above the ground line
+    float scale = 1;
+  };
+  struct Slide {
+    const char* name;
+    const char* title;
+    const char* text;
+    const char* control;  // the on-screen control's own picture
+    std::vector<Pose> poses;
+  };
+  const Slide slides[] = {
+      {"slide_move", "移动", "推动左下的摇杆, 骑士左右跑动。\n键盘: A / D 或 方向键", "ui/joystick_base",
+       {{"fx/dust_puff/3", 200, true, 0, 0.8f}, {"knight/run/3", 300, false}}},
+      {"slide_attack", "攻击", "点攻击键挥剑; 连续点击打出四段连击, 最后一击能把敌人击飞。\n键盘: J", "ui/btn_attack",
+       {{"knight/attack_melee_1/4", 230, false}, {"skeleton/hurt/2", 390, true}, {"fx/hit_spark/2", 330, false, 90, 0.9f}}},
+      {"slide_shield", "举盾", "按住盾牌键举盾, 正面的攻击被挡下, 只受很少的伤害。\n键盘: K / 空格", "ui/btn_shield",
+       {{"knight/shield_idle/0", 240, false}, {"skeleton/attack_melee_0/12", 380, true}, {"fx/block_spark/2", 295, false, 95, 0.9f}}},
+      {"slide_parry", "招架", "在敌人出手的一瞬间举盾即为招架: 敌人被震开, 破绽大开。\n看准敌人蓄力的动作!", "ui/btn_shield",
+       {{"knight/shield_up/3", 240, false}, {"skeleton/stun/3", 400, true}, {"fx/parry_flash/3", 300, false, 100, 1.1f}}},
+      {"slide_dash", "冲刺", "点冲刺键冲刺躲避; 贴着敌人的攻击冲过去即为完美闪避。\n键盘: L / Shift", "ui/btn_dash",
+       {{"fx/dust_puff/2", 180, true, 0, 0.8f}, {"wolf/run/4", 450, true}, {"knight/dash/2", 290, false}}},
+  };
+  for (const Slide& sl : slides) {
+    GameObject* slide = Element(scene, sl.name, content, {0.5f, 0.5f}, {0, 10}, {1260, 420});
+    GameObject* stage = Element(scene, "img_stage", slide, {0, 0.5f}, {330, 0}, {600, 340});
+    Image(stage, "ui/help_stage", Color::Hex(0x1d1730));
+    for (const Pose& pose : sl.poses) {
+      const vt::SpriteFrame* f = Frame(pose.frame);
+      if (!f) continue;
+      // Frames are drawn at 64 pixels a world unit on the field; the stage shows them at that size.
+      const Vec2 poseSize = f->WorldSize() * 64.0f * pose.scale;
+      const Vec2 pivot{f->pivotPx.x / f->sizePx.x, 1 - f->pivotPx.y / f->sizePx.y};
+      GameObject* go = Element(scene, "img_pose", stage, {0, 0}, {pose.x, 78 + pose.y}, poseSize, pivot);
+      Image(go, f, Color(0, 0, 0, 0));
+      if (pose.faceLeft) go->GetComponent<vt::RectTransform>()->SetLocalScale({-1, 1});
+    }
+    GameObject* control = Element(scene, "img_control", stage, {1, 1}, {-62, -62}, {92, 92});
+    Image(control, sl.control, kGold);
+    vt::Text* name = Label(Element(scene, "txt_action", slide, {1, 0.5f}, {-300, 120}, {560, 80}), sl.title, 56, kGold);
+    name->SetOutline(true, kInk, 3);
+    vt::Text* how = Label(Element(scene, "txt_how", slide, {1, 0.5f}, {-300, -40}, {560, 220}), sl.text, 34, kParchment,
+                          vt::TextAnchor::UpperLeft);
+    how->SetLineSpacing(1.3f);
+    p->slides.push_back(slide);
+  }
+  p->btn_prevSlide = MakeRoundButton(scene, "btn_prevSlide", content, {0, 0.5f}, {-10, 10}, "ui/icon_play", "", true, 96);
+  p->btn_prevSlide->gameObject().GetComponent<vt::RectTransform>()->SetLocalScale({-1, 1});
+  p->btn_nextSlide = MakeRoundButton(scene, "btn_nextSlide", content, {1, 0.5f}, {10, 10}, "ui/icon_play", "", true, 96);
+  vt::Text* pageText = Label(Element(scene, "txt_page", content, {0.5f, 0}, {0, 200}, {300, 50}), "1 / 5", 34, kGold);
+  pageText->SetOutline(true, kInk, 2);
+  p->txt_page = pageText;
   p->btn_resetNoviceGuide =
       MakeButton(scene, "btn_resetNoviceGuide", content, {0.5f, 0}, {0, 100}, {380, 96}, "重置新手引导").button;
   p->btn_close = MakeRoundButton(scene, "btn_close", content, {1, 1}, {-70, -70}, "ui/icon_close", "", false, 88);
@@ -939,6 +993,11 @@ vt::GameObject* BuildCanvas(vt::Scene& scene, UIManager* ui) {
   BuildDialogPanel(scene, canvas, ui);
   BuildMaskPanel(scene, canvas, ui);
   BuildTipPanel(scene, canvas, ui);
+  // The start flash's veil over every panel, on a canvas of its own; touches pass through.
+  GameObject* flashCanvas = scene.CreateGameObject("FlashCanvas");
+  flashCanvas->AddComponent<vt::Canvas>()->SetSortingOrder(900);
+  auto* flash = flashCanvas->AddComponent<ScreenFlash>();
+  flash->SetVeil(Solid(Stretch(scene, "img_startFlash", flashCanvas), ScreenFlash::c_color, false));
   return canvas;
 }
 

@@ -86,6 +86,11 @@ class CharacterBase : public vt::Component {
   virtual vt::Vec2 HoldSucPosOffset() const { return {0.5f, 0.5f}; }
   virtual vt::Vec2 HitPosOffset() const { return {0, 0}; }
   virtual float NotHurtDuration() const { return 0.2f; }
+  // Moving through the others on purpose (knocked back, dashing, charging): the push that keeps
+  // standing bodies apart neither moves it nor moves others out of its way.
+  virtual bool PassesThroughBodies() const {
+    return m_knockBackFlg || CurCharacterActionState == E_CharacterActionState::Dash;
+  }
   virtual const std::set<E_CharacterState>& CharacterDontEnterHurtStateHs() const = 0;
   virtual E_Gruop Group() const = 0;
   virtual const std::set<E_Gruop>& EnemyGroup() const = 0;

@@ -4,6 +4,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Character/CharacterBase.h"
+#include "game/Systems/ComfortSettings.h"
 
 void HitEffect::Start() {
   if (DisableEffect) return;
@@ -40,7 +41,8 @@ void HitEffect::Hurt(bool hurt) {
   vt::TweenManager& tw = vt::Tweens();
   m_render->SetFloat("_HitEffectAmount", c_startValue);
   vt::Sequence sq = tw.CreateSequence();
-  sq.Append(tw.To(get, set, c_endValue, d).SetEase(vt::Ease::OutQuart));
+  // Reduced flashes: the sprite only tints part of the way.
+  sq.Append(tw.To(get, set, c_endValue * ComfortSettings::FlashScale(), d).SetEase(vt::Ease::OutQuart));
   sq.Append(tw.To(get, set, c_startValue, d).SetEase(vt::Ease::InQuart));
   sq.SetUpdate(true);
   vt::ObjectRef<HitEffect> self(this);

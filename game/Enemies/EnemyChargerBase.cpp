@@ -46,3 +46,7 @@ void EnemyChargerBase::OnTriggerEnter2D(vt::Collider2D* other) {
   if (!AttackGoActive()) return;
   if (ContactAttack(other) && m_audioComponent) m_audioComponent->PlaySound(GetTuning().blowSound, 1);
 }
+
+bool EnemyChargerBase::PassesThroughBodies() const {
+  return EnemyCharacterBase::PassesThroughBodies() || (CurrentStateId() == E_CharacterState::RUN && AttackGoActive());
+}

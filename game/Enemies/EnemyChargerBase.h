@@ -33,6 +33,7 @@ class EnemyChargerBase : public EnemyCharacterBase {
   void OnTriggerEnter2D(vt::Collider2D* other) override;
   void SetAttackGoActive(bool value);
   bool AttackGoActive() const;
+  bool PassesThroughBodies() const override;
 
  protected:
   // Registers IDLE and RUN, plus HURT and STUN when the tuning has them; kinds add their DEAD.

@@ -73,10 +73,37 @@ void EnemyChargerRunState::OnEnter() {
   m_waitingFlg = false;
   m_waitTimer = 0;
   m_curWaitDuration = DrawWait();
+  // Out of a rest the wind-up has been shown already.
+  if (Fsm()->PreviousStateId() == E_CharacterState::IDLE) {
+    StartCharge();
+    return;
+  }
+  // The crouch and its sound start with the first update: a life started twice in one frame (a
+  // pool hands it out, the spawner starts it) or a template that never runs makes no sound.
+  m_windingUp = true;
+  m_windUpCueShown = false;
+  m_windUpTimer = 0;
+  m_charger->SetAttackGoActive(false);
+}
+
+void EnemyChargerRunState::StartCharge() {
+  m_windingUp = false;
   m_charger->SetAttackGoActive(true);
 }
 
 void EnemyChargerRunState::LogicUpdate() {
+  if (m_windingUp) {
+    if (!m_windUpCueShown) {
+      m_windUpCueShown = true;
+      PlayAnim(EnemyChargerBase::c_windUpAnim);
+      if (AudioComponent* a = m_charger->GetAudioComponent()) a->PlaySound(m_charger->GetTuning().chargeSound, 1);
+    }
+    if (!m_Owner->KnockBackFlg()) m_moveComponent->ResetXVelocityToZero();
+    m_windUpTimer += vt::Time::deltaTime();
+    if (m_windUpTimer < EnemyChargerBase::c_windUpDuration) return;
+    StartCharge();
+    PlayAnim(AnimName());
+  }
   if (!m_waitOverFlg) {
     if (!IsFacingToPlayer()) {
       // Past the knight (or the knight got past): a new wait with its own length.

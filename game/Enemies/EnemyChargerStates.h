@@ -23,7 +23,9 @@ class EnemyChargerIdleState : public EnemyIdleState {
 };
 
 // Charges the way it faced on entry and never turns by itself. Once it has had the knight behind
-// it for a drawn wait, the charge is over.
+// it for a drawn wait, the charge is over. A charge that does not come out of a rest (its first
+// one after a spawn, after a hurt or a stun) opens on a wind-up of its own, like the one at the end
+// of a rest: the kind stands facing the knight in its crouch, harmless, then goes.
 class EnemyChargerRunState : public EnemyRunStateBase {
  public:
   EnemyChargerRunState(FSM<E_CharacterState>* fsm, EnemyChargerBase* owner);
@@ -32,10 +34,15 @@ class EnemyChargerRunState : public EnemyRunStateBase {
   void LogicUpdate() override;
   void FirstEnterInit() override {}
   bool WaitOver() const { return m_waitOverFlg; }
+  bool WindingUp() const { return m_windingUp; }
 
  private:
   float DrawWait() const;
+  void StartCharge();
   EnemyChargerBase* m_charger;
+  bool m_windingUp = false;
+  bool m_windUpCueShown = false;
+  float m_windUpTimer = 0;
   bool m_waitOverFlg = false;
   bool m_waitingFlg = false;
   float m_waitTimer = 0;

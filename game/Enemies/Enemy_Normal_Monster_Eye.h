@@ -62,6 +62,10 @@ class Enemy_Normal_Monster_Eye : public EnemyCharacterBase {
   void FixedUpdate() override;
   void OnDestroy() override;
   void OnTriggerEnter2D(vt::Collider2D* other) override;
+  bool PassesThroughBodies() const override {
+    const E_CharacterState s = CurrentStateId();
+    return EnemyCharacterBase::PassesThroughBodies() || s == E_CharacterState::DASH || s == E_CharacterState::VERTICAL_DASH;
+  }
 
   bool Hurt(bool& _isDead, float _damageValue, bool _isShieldSuc) override;
   void KnockBack(vt::Vec2 _angle, float _strength, int _facingDir, float _maxKnockBackTime) override;

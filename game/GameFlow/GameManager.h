@@ -68,6 +68,11 @@ class GameManager : public MonoSingleTon<GameManager> {
   // How far under a notch a difference may fall from rounding and still count as a notch.
   static constexpr float c_virtualUIScaleGive = 0.005f;
   static bool IsValidVirtualUIScale(float v);
+  // Camera-shake strength 0..1 (every shake scaled by it) and reduced flashes (ComfortSettings).
+  float CameraShakeStrength() const;
+  void SetCameraShakeStrength(float v);
+  bool IsReducedFlashes() const;
+  void SetIsReducedFlashes(bool v);
   float VirtualUIScale() const;
   // Stored only when it differs from the stored scale by a notch (or the stored one is damaged).
   void SetVirtualUIScale(float v);

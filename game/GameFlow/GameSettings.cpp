@@ -9,6 +9,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/ui/CanvasSpace.h"
 #include "game/GameFlow/GameManager.h"
+#include "game/Systems/ComfortSettings.h"
 #include "game/Systems/PlayerPrefs.h"
 
 namespace {
@@ -131,6 +132,11 @@ void GameManager::SetIsOnVibration(bool v) {
   vt::Haptics::SetEnabled(v);
   PlayerPrefs::Save();
 }
+
+float GameManager::CameraShakeStrength() const { return ComfortSettings::CameraShakeStrength(); }
+void GameManager::SetCameraShakeStrength(float v) { ComfortSettings::SetCameraShakeStrength(v); }
+bool GameManager::IsReducedFlashes() const { return ComfortSettings::IsReducedFlashes(); }
+void GameManager::SetIsReducedFlashes(bool v) { ComfortSettings::SetIsReducedFlashes(v); }
 
 bool GameManager::IsValidVirtualUIScale(float v) {
   // A little give at the ends: a notch divided by ten is not always exactly the bound.

@@ -24,6 +24,7 @@ class DesktopTapTapAdapter : public ITapTapAdapter {
                        std::function<void(TapLoginResult, const std::string&)> done) override;
   void Logout() override;
   void OpenReview(std::function<void(bool)> done) override;
+  bool ShowsReviewPage() const override { return false; }
   void InitAdService(const TapAdConfig& config, std::shared_ptr<ITapAdCustomController> controller,
                      std::function<void()> onReady) override;
   bool IsAdServiceReady() const override;

@@ -33,6 +33,8 @@ class ITapTapAdapter {
   virtual void OpenReview(std::function<void(bool opened)> done) {
     if (done) done(false);
   }
+  // False for a stand-in that opens no page of its own: the game answers the player itself.
+  virtual bool ShowsReviewPage() const { return true; }
 
   // Advertisement service. `onReady` runs once the service is ready; IsAdServiceReady reads true
   // from then on.

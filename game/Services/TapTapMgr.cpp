@@ -138,14 +138,16 @@ void TapTapMgr::TapTapLoginFunc(std::function<void(bool)> _isSuc) {
   });
 }
 
-void TapTapMgr::OpenTapTapReview() {
+void TapTapMgr::OpenTapTapReview(std::function<void(bool, bool)> done) {
   EnsureAdapter();
   std::shared_ptr<Link> link = m_link;
-  m_adapter->OpenReview([link](bool opened) {
-    vt::MainThreadQueue::Post([link, opened] {
+  const bool pageShown = m_adapter->ShowsReviewPage();
+  m_adapter->OpenReview([link, pageShown, done = std::move(done)](bool opened) {
+    vt::MainThreadQueue::Post([link, opened, pageShown, done] {
       if (!link->mgr) return;
       if (!opened) MyDebug::LogWarning("review page unavailable");
-      if (EventLog::Enabled()) EventLog::Record("review", {{"ok", opened}});
+      if (EventLog::Enabled()) EventLog::Record("review", {{"ok", opened}, {"pageShown", opened && pageShown}});
+      if (done) done(opened, opened && pageShown);
     });
   });
 }

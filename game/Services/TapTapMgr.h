@@ -66,7 +66,9 @@ class TapTapMgr : public MonoSingleTon<TapTapMgr> {
   void CheckTapTapLoginState(std::function<void(bool)> _callback);
   // Logs a player in; the completion receives whether it worked (false on cancel or error).
   void TapTapLoginFunc(std::function<void(bool)> _isSuc);
-  void OpenTapTapReview();
+  // `done` (optional) hears whether the page opened and whether the player saw a page of the
+  // platform's (a desktop stand-in shows none: the caller answers with a tip).
+  void OpenTapTapReview(std::function<void(bool opened, bool pageShown)> done = nullptr);
   void TapTapLogout();
   // Loads and plays one rewarded video. At most one of the two actions runs, once, on the main
   // thread, with a message text; a new request replaces a pending one, whose actions never run.

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Systems/ComfortSettings.h"
 
 void CameraMgr::Init() { OnCameraInit(); }
 
@@ -32,6 +33,13 @@ float CameraMgr::OrthographicSize() {
 
 void CameraMgr::CameraShakeFromProfile(vt::ImpulseSource* source, const CameraShakeData* data) {
   if (!source || !data || !data->enabe) return;
+  // The player's shake strength scales every shake; at 0 the camera does not move at all.
+  const float strength = ComfortSettings::CameraShakeStrength();
+  if (EventLog::Enabled())
+    EventLog::Record("cameraShake", {{"source", source->gameObject().name()}, {"force", data->sourceImpactForce},
+                                     {"duration", data->sourceImpactDuration}, {"strength", strength},
+                                     {"amplitude", data->listenerAmplitude * strength}});
+  if (strength <= 0) return;
   vt::ImpulseDefinition& def = source->impulseDefinition();
   def.impulseDuration = data->sourceImpactDuration;
   def.defaultVelocity = data->sourceDefalutVelocity;
@@ -46,14 +54,11 @@ void CameraMgr::CameraShakeFromProfile(vt::ImpulseSource* source, const CameraSh
     def.customImpulseShape.SetKeys(std::move(keys));
   }
   if (vt::ImpulseListener* l = Listener()) {
-    l->SetAmplitudeGain(data->listenerAmplitude);
+    l->SetAmplitudeGain(data->listenerAmplitude * strength);
     l->SetFrequencyGain(data->listenerFrequently);
     l->SetDurationScale(data->listenerDuration);
   }
   source->GenerateImpulseWithForce(data->sourceImpactForce);
-  if (EventLog::Enabled())
-    EventLog::Record("cameraShake", {{"source", source->gameObject().name()}, {"force", data->sourceImpactForce},
-                                     {"duration", data->sourceImpactDuration}});
 }
 
 void CameraMgr::ZoomTo(float size, float duration) {

@@ -5,6 +5,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/tween/Tweens.h"
 #include "game/Foundation/EventLog.h"
+#include "game/Systems/ComfortSettings.h"
 
 
 vt::PostProcessVolume* PostProcessEffectMgr::Volume() {
@@ -24,11 +25,13 @@ void PostProcessEffectMgr::Init() {
 
 float PostProcessEffectMgr::ChromaticAberrationIntensity() {
   vt::PostProcessVolume* v = Volume();
-  return v ? v->settings.chromaticAberration : 0;
+  return v ? m_aberration : 0;
 }
 
+// The flash keeps its own value; the screen shows it scaled down with reduced flashes.
 void PostProcessEffectMgr::SetChromaticAberrationIntensity(float value) {
-  if (vt::PostProcessVolume* v = Volume()) v->settings.chromaticAberration = std::clamp(value, 0.0f, 1.0f);
+  m_aberration = std::clamp(value, 0.0f, 1.0f);
+  if (vt::PostProcessVolume* v = Volume()) v->settings.chromaticAberration = m_aberration * ComfortSettings::FlashScale();
 }
 
 bool PostProcessEffectMgr::DepthOfFieldActive() {

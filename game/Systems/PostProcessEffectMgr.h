@@ -39,6 +39,7 @@ class PostProcessEffectMgr : public MonoSingleTon<PostProcessEffectMgr> {
   vt::ObjectRef<vt::PostProcessVolume> m_globalVolume;
   ChromaticAberrationEffectArgs m_curChromaticAberrationArgs;
   bool m_hasCurArgs = false;
+  float m_aberration = 0;  // the flash's own intensity, before reduced flashes scale it
   vt::TweenHandle m_curChromaticAberrationTween;
   std::shared_ptr<OnceCallback> m_curRequest;
 };

@@ -1,5 +1,8 @@
 #include "game/UI/GameTipsPanel.h"
 
+#include <string>
+
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/Systems/NoviceGuideMgr.h"
 #include "game/UI/DialogPanel.h"
@@ -13,6 +16,13 @@ void GameTipsPanel::InitEvent() {
     b->onClick.Add([] {
       if (UIManager* ui = UIManager::Instance()) ui->HidePanel<GameTipsPanel>();
     });
+  auto page = [self](int step) {
+    return [self, step] {
+      if (GameTipsPanel* p = self.Get()) p->ShowSlide(p->m_slide + step);
+    };
+  };
+  if (vt::Button* b = btn_prevSlide.Get()) b->onClick.Add(page(-1));
+  if (vt::Button* b = btn_nextSlide.Get()) b->onClick.Add(page(+1));
   if (vt::Button* b = btn_resetNoviceGuide.Get())
     b->onClick.Add([self] {
       UIManager* ui = UIManager::Instance();
@@ -27,7 +37,19 @@ void GameTipsPanel::InitEvent() {
     });
 }
 
-void GameTipsPanel::UpdatePanel() { PanelUtil::SlideX(_content.Get(), c_contentStartX, c_contentEndX, c_slideDuration); }
+void GameTipsPanel::UpdatePanel() {
+  ShowSlide(0);
+  PanelUtil::SlideX(_content.Get(), c_contentStartX, c_contentEndX, c_slideDuration);
+}
+
+void GameTipsPanel::ShowSlide(int index) {
+  const int n = static_cast<int>(slides.size());
+  if (n == 0) return;
+  m_slide = ((index % n) + n) % n;
+  for (int i = 0; i < n; ++i)
+    if (vt::GameObject* s = slides[i].Get()) s->SetActive(i == m_slide);
+  PanelUtil::SetText(txt_page, std::to_string(m_slide + 1) + " / " + std::to_string(n));
+}
 
 void GameTipsPanel::ResetNoviceGuide() {
   NoviceGuideMgr::Instance()->ClearNoviceGuid();

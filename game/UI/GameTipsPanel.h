@@ -1,11 +1,17 @@
 #pragma once
-// The help page: its content slides in on every show; it can also reset the tutorial.
+// The help page: illustrated slides, one action each (a picture of it, its name, how to do it),
+// paged with the arrows and starting from the first on every show; its content slides in on
+// every show; it can also reset the tutorial.
+#include <vector>
+
 #include "engine/core/Object.h"
 #include "game/UI/BasePanel.h"
 
 namespace vt {
 class Button;
+class GameObject;
 class RectTransform;
+class Text;
 }  // namespace vt
 
 class GameTipsPanel : public BasePanel {
@@ -21,10 +27,20 @@ class GameTipsPanel : public BasePanel {
   vt::ObjectRef<vt::RectTransform> _content;
   vt::ObjectRef<vt::Button> btn_close;
   vt::ObjectRef<vt::Button> btn_resetNoviceGuide;
+  std::vector<vt::ObjectRef<vt::GameObject>> slides;
+  vt::ObjectRef<vt::Button> btn_prevSlide, btn_nextSlide;
+  vt::ObjectRef<vt::Text> txt_page;  // "2 / 5"
+
+  // Shows slide `index` (wrapping round either end) and hides the others.
+  void ShowSlide(int index);
+  int CurrentSlide() const { return m_slide; }
 
   void InitEvent() override;
   void UpdatePanel() override;
   // The confirmed reset: the stored tutorial progress (skips counted, finished) cleared, then the
   // "done" tip at the reset button.
   void ResetNoviceGuide();
+
+ private:
+  int m_slide = 0;
 };

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Scene.h"
 #include "game/Character/CharacterData.h"
 #include "game/Systems/NoviceGuideMgr.h"
 #include "game/Systems/PostProcessEffectMgr.h"
@@ -16,6 +17,7 @@
 #include "game/UI/DialogPanel.h"
 #include "game/UI/TipPanel.h"
 #include "game/UI/UIManager.h"
+#include "game/UI/ScreenFlash.h"
 
 namespace PanelUtil {
 
@@ -99,6 +101,8 @@ void Flash(std::function<void()> _next) {
   args.startValue = c_flashStartValue;
   args.duration = c_flashDuration;
   args.ease = static_cast<int>(vt::Ease::Linear);
+  if (vt::Scene* scene = vt::Scene::Current())
+    if (ScreenFlash* veil = scene->FindObjectOfType<ScreenFlash>(true)) veil->Play(c_flashDuration);
   if (PostProcessEffectMgr* fx = PostProcessEffectMgr::Instance()) fx->OpenChromaticAberrationEffect(&args, std::move(_next));
   else if (_next) _next();
 }

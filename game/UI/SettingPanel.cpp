@@ -28,6 +28,7 @@ void SettingPanel::UpdatePanel() {
     show(sld_globalMusic, audio->GlobalVolmue());
     show(sld_bgMusic, audio->BGVolmue());
     show(sld_soundMusic, audio->SoundVolmue());
+    if (GameManager* gm = GameManager::Instance()) show(sld_cameraShake, gm->CameraShakeStrength());
     std::vector<SliderChangeValue*> labels;
     gameObject().GetComponentsInChildren(labels, true);
     for (SliderChangeValue* l : labels) l->Refresh();
@@ -40,6 +41,7 @@ void SettingPanel::RefreshSwitchTexts() {
   if (!gm) return;
   PanelUtil::SetText(txt_enemyHpUI, OnOff(gm->IsOnEnemyHpUI()));
   PanelUtil::SetText(txt_vibrationUI, OnOff(gm->IsOnVibration()));
+  PanelUtil::SetText(txt_reducedFlash, OnOff(gm->IsReducedFlashes()));
 }
 
 void SettingPanel::InitEvent() {
@@ -53,6 +55,10 @@ void SettingPanel::InitEvent() {
   volume(sld_globalMusic, &AudioMgr::SetGlobalVolmue);
   volume(sld_bgMusic, &AudioMgr::SetBGVolmue);
   volume(sld_soundMusic, &AudioMgr::SetSoundVolmue);
+  if (vt::Slider* s = sld_cameraShake.Get())
+    s->onValueChanged.Add([](float v) {
+      if (GameManager* gm = GameManager::Instance()) gm->SetCameraShakeStrength(v / c_sliderSteps);
+    });
 
   auto wire = [](const vt::ObjectRef<vt::Button>& ref, std::function<void()> action) {
     if (vt::Button* b = ref.Get()) b->onClick.Add(std::move(action));
@@ -73,6 +79,11 @@ void SettingPanel::InitEvent() {
   wire(btn_vibrationUI, [self] {
     GameManager* gm = GameManager::Instance();
     gm->SetIsOnVibration(!gm->IsOnVibration());
+    if (SettingPanel* p = self.Get()) p->RefreshSwitchTexts();
+  });
+  wire(btn_reducedFlash, [self] {
+    GameManager* gm = GameManager::Instance();
+    gm->SetIsReducedFlashes(!gm->IsReducedFlashes());
     if (SettingPanel* p = self.Get()) p->RefreshSwitchTexts();
   });
   // The layout editor opens over this page, which is still there when the editor closes.

@@ -1,5 +1,5 @@
 #pragma once
-// Volumes and the enemy-health-bar and vibration switches. Every change is stored as it happens:
+// Volumes, camera-shake strength and the enemy-health-bar, vibration and reduced-flashes switches. Every change is stored as it happens:
 // the panel has no save or cancel step.
 #include "engine/core/Object.h"
 #include "game/UI/BasePanel.h"
@@ -22,6 +22,10 @@ class SettingPanel : public BasePanel {
   vt::ObjectRef<vt::Button> btn_resetMusic, btn_enemyHpUI, btn_vibrationUI, btn_uiSetting, btn_quit, btn_close;
   vt::ObjectRef<vt::Slider> sld_globalMusic, sld_bgMusic, sld_soundMusic;
   vt::ObjectRef<vt::Text> txt_enemyHpUI, txt_vibrationUI;
+  // Shake strength over the same 0..10 steps (0 %..100 %), and the reduced-flashes switch.
+  vt::ObjectRef<vt::Slider> sld_cameraShake;
+  vt::ObjectRef<vt::Button> btn_reducedFlash;
+  vt::ObjectRef<vt::Text> txt_reducedFlash;
 
   void InitEvent() override;
   void UpdatePanel() override;

@@ -65,7 +65,13 @@ void StartPanel::InitEvent() {
   OnClick(btn_tips, [] { UIManager::Instance()->ShowPanel<GameTipsPanel>(); });
   OnClick(btn_thankNames, [] { UIManager::Instance()->ShowPanel<OtherPanel>(); });
   OnClick(btn_quit, call(&StartPanel::AskQuit));
-  OnClick(btn_review, [] { TapTapMgr::Instance()->OpenTapTapReview(); });
+  OnClick(btn_review, [self] {
+    TapTapMgr::Instance()->OpenTapTapReview([self](bool opened, bool pageShown) {
+      // A store page answers for itself; without one the player still sees the press answered.
+      if (opened && pageShown) return;
+      if (StartPanel* p = self.Get()) PanelUtil::ShowTipAt(opened ? c_reviewThanksTip : c_reviewUnavailableTip, p->btn_review.Get());
+    });
+  });
   OnClick(btn_up, call(&StartPanel::AskSupport));
 }
 

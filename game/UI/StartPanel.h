@@ -26,6 +26,9 @@ class StartPanel : public BasePanel {
   static constexpr const char* c_killFormat = "<color=#01847F>最高击杀:</color><color=#900021>{0}</color>";
   static constexpr const char* c_timeFormat = "<color=#FBD26A>最长时间:</color><color=#900021>{0}</color>";
   static constexpr const char* c_quitMsg = "退出游戏?";
+  // The review press answered when no store page shows (the desktop), or when none opens.
+  static constexpr const char* c_reviewThanksTip = "感谢评价! 桌面版没有商店页";
+  static constexpr const char* c_reviewUnavailableTip = "评价页暂时打不开";
   static constexpr const char* c_supportMsg = "支持作者!";
   static constexpr const char* c_supportOtherMsg = "<color=#828282>观看恰饭视频</color>";
   static constexpr const char* c_supportSureStr = "<color=#FBD26A>让他恰！</color>";

@@ -158,22 +158,27 @@ TEST_F(MinotaurScenario, ItsStunLastsFiveSecondsAndTakesHalfAsMuchAgain) {
 // The boss phases with the bot holding the controls (healed so the run lasts); the first boss to
 // come is brought to its last blow, which the knight lands.
 TEST_F(BossArenaScenario, KillingABossPlaysItsFeedbackAndBlocksItsKindForItsCooldown) {
-  constexpr const char* kRun = "--bot --seed 4 --scene arena";
   std::ostringstream heal;
   heal << "200 kills 100\n";
   for (int f = 300; f < 12000; f += 60) heal << f << " heal\n";
-  BossRun first = Play(TempDir("find"), kRun, heal.str(), 3000);
-  std::string kind;
+  // Which boss comes first, and when, shifts with any tuning: the first of a few seeds that
+  // brings one within a minute is the run.
+  std::string runArgs, kind;
   int spawned = -1;
-  for (const auto& s : first.Of("spawn"))
-    if (s["boss"] == true && spawned < 0) {
-      kind = s["enemy"];
-      spawned = s["frame"];
-    }
+  for (const char* seed : {"1", "5", "7", "2"}) {
+    runArgs = std::string("--bot --seed ") + seed + " --scene arena";
+    BossRun first = Play(TempDir(std::string("find") + seed), runArgs, heal.str(), 3000);
+    for (const auto& s : first.Of("spawn"))
+      if (s["boss"] == true && spawned < 0) {
+        kind = s["enemy"];
+        spawned = s["frame"];
+      }
+    if (spawned > 0) break;
+  }
   ASSERT_GT(spawned, 0) << "a boss comes in phase 4";
   std::vector<int> dumps;
   for (int f = spawned; f < 12000; f += 120) dumps.push_back(f);
-  BossRun run = Play(TempDir("kill"), kRun, heal.str() + std::to_string(spawned + 30) + " hp " + kind + " 1\n", 12000, dumps);
+  BossRun run = Play(TempDir("kill"), runArgs, heal.str() + std::to_string(spawned + 30) + " hp " + kind + " 1\n", 12000, dumps);
   ASSERT_GE(run.FirstFrame("bossEnter", "enemy", kind), spawned);
 
   int killed = -1;

@@ -207,18 +207,20 @@ TEST_F(EyeScenario, AParriedEyeHuntsAndKillsAFullHealthSkeletonThenExplodes) {
 }
 
 // The bot in a seeded arena run, sent on to the third phase at 30 kills: the eye and both mages
-// come from the waves, and the only kinds the spawner draws around are the bosses still unbuilt.
+// come from the waves, and the spawner never draws around a kind (every kind is built).
 TEST_F(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
-  // The bot alone rarely lives to 30 kills, so the count jumps to phase 1's end at frame 200.
-  // Which kinds a seed meets shifts with any tuning, so a few seeds stand in for "a seeded run":
-  // one of them must meet all three, and none may skip a built kind.
+  // The bot alone rarely lives to 30 kills, so the count jumps to phase 1's end at frame 200, and
+  // it is healed every second so the run lasts. Which kinds a seed meets shifts with any tuning,
+  // so a few seeds stand in for "a seeded run": one of them must meet all three.
   auto dir = TempDir("arenakinds");
-  WriteText(dir / "input.txt", "200 kills 30\n");
+  std::string input = "200 kills 30\n";
+  for (int f = 300; f < 5000; f += 60) input += std::to_string(f) + " heal\n";
+  WriteText(dir / "input.txt", input);
   bool allThree = false;
   for (const char* seed : {"3", "7", "12"}) {
     SCOPED_TRACE(seed);
     const auto events = dir / (std::string("events-") + seed + ".jsonl");
-    Result r = RunGame(std::string("--headless --bot --seed ") + seed + " --scene arena --frames 3000 --log-level debug --data-dir " +
+    Result r = RunGame(std::string("--headless --bot --seed ") + seed + " --scene arena --frames 5000 --log-level debug --data-dir " +
                        (dir / (std::string("data-") + seed)).string() + " --input " + (dir / "input.txt").string() +
                        " --events " + events.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -235,8 +237,7 @@ TEST_F(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
     allThree = allThree || (met.count("Eye") && met.count("Magican") && met.count("LightningMage"));
     std::istringstream log(r.output);
     for (std::string line; std::getline(log, line);)
-      if (line.find("not built yet") != std::string::npos)
-        EXPECT_TRUE(line.find("Human") != std::string::npos || line.find("Minoraur") != std::string::npos) << line;
+      EXPECT_EQ(line.find("not built yet"), std::string::npos) << line;
   }
   EXPECT_TRUE(allThree) << "no seed met the eye and both mages";
 }

@@ -184,11 +184,12 @@ TEST_F(TimelineScenario, AKnightFelledAtLowHealthTurnsTheScreenRedAndEmptiesItsB
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const json before = ReadJson(Dump(fell - 2)), after = ReadJson(Dump(fell + 10));
   ASSERT_TRUE(after.is_object());
-  EXPECT_EQ(before["postEffects"]["mask"][3], 0.0);
-  const json mask = after["postEffects"]["mask"];
-  EXPECT_EQ(mask[0], 1.0);
-  EXPECT_EQ(mask[1], 0.0);
-  EXPECT_GT(mask[3].get<double>(), 0.0);
+  // The mask lies in the scene, behind the fighters: the dump's own field, not a post effect.
+  EXPECT_FALSE(before["mask"]["showing"].get<bool>());
+  const json mask = after["mask"];
+  EXPECT_TRUE(mask["showing"].get<bool>());
+  EXPECT_GT(mask["r"].get<double>(), 2 * mask["g"].get<double>()) << "red";
+  EXPECT_GT(mask["a"].get<double>(), 0.0);
   EXPECT_EQ(after["hudBars"]["hp"], 0.0);
   EXPECT_TRUE(after["knight"]["dead"].get<bool>());
 }

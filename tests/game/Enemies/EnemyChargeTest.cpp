@@ -1,6 +1,7 @@
 // The charging kinds: a charge through the knight strikes once per pass, however many frames the
-// bodies overlap; every charge from rest opens on a wind-up the knight can read and hear; a parried
-// soul dies, with the kill credited only when the counter emptied it.
+// bodies overlap; every charge, from rest or straight after a spawn, a hurt or a stun, opens on a
+// wind-up the knight can read and hear; a parried soul dies, with the kill credited only when the
+// counter emptied it.
 #include "EnemyFixture.h"
 
 #include "engine/physics/Rigidbody2D.h"
@@ -60,13 +61,13 @@ TEST_F(EnemyChargeTest, EveryChargeFromRestOpensOnAWindUpFacingTheKnightWithItsO
     ASSERT_GE(ChargePast(e, +1, 3), 0);
     ASSERT_GE(Until([&] { return e->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
     EXPECT_EQ(anim->CurrentStateName(), "idle");
-    EXPECT_TRUE(Events("sound", "name", c.chargeSound).empty());
+    EXPECT_EQ(Events("sound", "name", c.chargeSound).size(), 1u) << "only the first charge's own wind-up";
     // Twice round: each rest ends on its own wind-up.
     for (int pass = 0; pass < 2; ++pass) {
       SCOPED_TRACE(pass);
       ASSERT_GE(Until([&] { return anim->CurrentStateName() == EnemyChargerBase::c_windUpAnim; }, 300), 0);
       EXPECT_EQ(e->CurrentStateId(), E_CharacterState::IDLE);
-      EXPECT_EQ(Events("sound", "name", c.chargeSound).size(), static_cast<size_t>(pass + 1));
+      EXPECT_EQ(Events("sound", "name", c.chargeSound).size(), static_cast<size_t>(pass + 2));
       const int toward = knight->Position().x > e->Position().x ? 1 : -1;
       EXPECT_EQ(e->FacingDir(), toward);
       const float start = vt::Time::time();
@@ -81,6 +82,58 @@ TEST_F(EnemyChargeTest, EveryChargeFromRestOpensOnAWindUpFacingTheKnightWithItsO
       ASSERT_GE(ChargePast(e, -toward, 3), 0);
       ASSERT_GE(Until([&] { return e->CurrentStateId() == E_CharacterState::IDLE; }, 300), 0);
     }
+    TearDown();
+  }
+}
+
+TEST_F(EnemyChargeTest, AChargeStraightAfterASpawnAHurtOrAStunWindsUpFirst) {
+  enum class From { Spawn, Hurt, Stun };
+  struct Case {
+    const char* name;
+    E_EnemyType type;
+    From from;
+    const char* chargeSound;
+  } cases[] = {
+      {"soul after its spawn", E_EnemyType::Soul, From::Spawn, "enemy_easy_soul_charge"},
+      {"wolf after its spawn", E_EnemyType::Wolf, From::Spawn, "enemy_easy_wolf_charge"},
+      {"wolf after a hurt", E_EnemyType::Wolf, From::Hurt, "enemy_easy_wolf_charge"},
+      {"wolf after a stun", E_EnemyType::Wolf, From::Stun, "enemy_easy_wolf_charge"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.name);
+    auto* e = static_cast<EnemyChargerBase*>(Spawn(c.type, knight->Position().x + 9, 1));
+    ASSERT_NE(e, nullptr);
+    const auto* anim = e->gameObject().GetComponent<vt::Animator>();
+    ASSERT_NE(anim, nullptr);
+    Frames(1);
+    if (c.from != From::Spawn) {
+      // Let the spawn's wind-up play out and the charge begin, then break it off.
+      ASSERT_GE(Until([&] { return e->AttackGoActive(); }, 60), 0);
+      if (c.from == From::Hurt) e->HurtAction(false);
+      else e->ReducePoise(1000);
+      const E_CharacterState broken = c.from == From::Hurt ? E_CharacterState::HURT : E_CharacterState::STUN;
+      ASSERT_EQ(e->CurrentStateId(), broken);
+      ASSERT_GE(Until([&] { return e->CurrentStateId() != broken; }, 200), 0);
+      Frames(1);  // the crouch shows from the charge state's first update
+    }
+    ASSERT_EQ(e->CurrentStateId(), E_CharacterState::RUN);
+    const size_t sounds = Events("sound", "name", c.chargeSound).size();
+    EXPECT_GE(sounds, 1u);
+    const int toward = knight->Position().x > e->Position().x ? 1 : -1;
+    EXPECT_EQ(e->FacingDir(), toward);
+    EXPECT_EQ(anim->CurrentStateName(), EnemyChargerBase::c_windUpAnim);
+    // It stands in its crouch, harmless, for the whole wind-up; then it charges.
+    const float start = vt::Time::time(), x0 = e->Position().x;
+    ASSERT_GE(Until([&] {
+                if (e->AttackGoActive()) return true;
+                EXPECT_NEAR(e->Position().x, x0, 0.05f) << "stands while it gathers";
+                return false;
+              }, 120), 0);
+    EXPECT_GE(vt::Time::time() - start, 0.35f);
+    EXPECT_EQ(anim->CurrentStateName(), "run");
+    Frames(10);
+    EXPECT_GT((e->Position().x - x0) * toward, 0.5f) << "on its way to the knight";
     TearDown();
   }
 }

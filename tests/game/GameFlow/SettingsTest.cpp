@@ -205,3 +205,42 @@ TEST_F(SettingsTest, AStoredPositionOffTheScreenReadsAsTheDefaultOnceLogged) {
     EXPECT_EQ(LinesNaming(log, c.key), fallsBack ? 1 : 0) << c.key << " " << c.stored << "\n" << log;
   }
 }
+
+TEST_F(SettingsTest, ShakeStrengthAndReducedFlashesAreStoredReadBackAndKeptInRange) {
+  // A fresh install: full shakes, flashes as authored, nothing stored.
+  EXPECT_FLOAT_EQ(gm->CameraShakeStrength(), 1.0f);
+  EXPECT_FALSE(gm->IsReducedFlashes());
+  EXPECT_FALSE(store.HasKey("SaveCameraShakeKey"));
+  EXPECT_FALSE(store.HasKey("SaveReducedFlashKey"));
+
+  struct Case {
+    float offered, stored;
+  } cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.7f, 1.0f}, {-0.3f, 0.0f}, {0.7f, 0.7f}};
+  for (const Case& c : cases) {
+    gm->SetCameraShakeStrength(c.offered);
+    EXPECT_FLOAT_EQ(store.GetFloat("SaveCameraShakeKey", -1), c.stored) << c.offered;
+    EXPECT_FLOAT_EQ(gm->CameraShakeStrength(), c.stored) << c.offered;
+  }
+  gm->SetCameraShakeStrength(std::nanf(""));  // a broken slider value changes nothing
+  EXPECT_FLOAT_EQ(gm->CameraShakeStrength(), 0.7f);
+  // A damaged store reads in range.
+  store.SetFloat("SaveCameraShakeKey", 4);
+  EXPECT_FLOAT_EQ(gm->CameraShakeStrength(), 1.0f);
+
+  gm->SetIsReducedFlashes(true);
+  EXPECT_EQ(store.GetInt("SaveReducedFlashKey", -1), 1);
+  EXPECT_TRUE(gm->IsReducedFlashes());
+  store.SetInt("SaveReducedFlashKey", 2);  // only exactly 1 reads as on, like the other switches
+  EXPECT_FALSE(gm->IsReducedFlashes());
+  gm->SetIsReducedFlashes(true);
+  gm->SetIsReducedFlashes(false);
+  EXPECT_EQ(store.GetInt("SaveReducedFlashKey", -1), 0);
+
+  // Written through to disk: a second store on the same folder reads them.
+  gm->SetCameraShakeStrength(0.3f);
+  gm->SetIsReducedFlashes(true);
+  vt::KeyValueStore again;
+  ASSERT_TRUE(again.Open(dir.string()));
+  EXPECT_FLOAT_EQ(again.GetFloat("SaveCameraShakeKey", -1), 0.3f);
+  EXPECT_EQ(again.GetInt("SaveReducedFlashKey", -1), 1);
+}

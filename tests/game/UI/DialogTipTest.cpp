@@ -1,7 +1,10 @@
 // Dialogs and tips: the dialog's texts, layouts and answers, the rising tip, the pooled combat
-// texts and the help page.
+// texts and the help page (its slides, their pictures and their paging).
 #include "tests/game/UI/UiPanelFixture.h"
 
+#include "content/UIPrefabs.h"
+#include "engine/core/Assets.h"
+#include "engine/render/SpriteAtlas.h"
 #include "game/UI/CombatTip.h"
 #include "game/UI/CombatTipPool.h"
 #include "game/UI/DialogPanel.h"
@@ -376,4 +379,76 @@ TEST_F(GameTipsPanelTest, ResetAsksFirstAndConfirmShowsTheTipAtTheButton) {
   const vt::Vec2 button = CentreOf(page->btn_resetNoviceGuide.Get());
   EXPECT_NEAR(tip->txt_msg->rectTransform().position().x, button.x, 1e-3);
   EXPECT_NEAR(tip->txt_msg->rectTransform().position().y, button.y, 1e-3);
+}
+
+TEST_F(GameTipsPanelTest, SlidesShowOneActionAtATimeAndWrapRound) {
+  const char* titles[] = {"移动", "攻击", "举盾", "招架", "冲刺"};
+  ASSERT_EQ(page->slides.size(), std::size(titles));
+  auto visible = [&] {
+    std::vector<std::string> out;
+    for (auto& ref : page->slides)
+      if (ref->activeSelf()) {
+        std::vector<vt::Text*> texts;
+        ref->GetComponentsInChildren(texts, true);
+        for (vt::Text* t : texts)
+          if (t->gameObject().name() == "txt_action") out.push_back(t->text());
+      }
+    return out;
+  };
+  for (int show = 0; show < 2; ++show) {
+    ui->ShowPanel<GameTipsPanel>();
+    Run(1.0f);
+    // Every show starts from the first; the arrows page forward and back, round either end.
+    for (int step = 0; step <= 5; ++step) {
+      SCOPED_TRACE(step);
+      EXPECT_EQ(visible(), std::vector<std::string>{titles[step % 5]});
+      EXPECT_EQ(TextOf(page->txt_page), std::to_string(step % 5 + 1) + " / 5");
+      page->btn_nextSlide->onClick.Invoke();
+    }
+    page->btn_prevSlide->onClick.Invoke();  // the loop left it on the second
+    EXPECT_EQ(visible(), std::vector<std::string>{titles[0]});
+    page->btn_prevSlide->onClick.Invoke();
+    EXPECT_EQ(visible(), std::vector<std::string>{titles[4]});
+    page->btn_close->onClick.Invoke();
+    Run(0.6f);
+  }
+}
+
+TEST(GameTipsArtTest, WithTheAtlasesLoadedEverySlideHasItsPicture) {
+  vt::Assets::SetRoots({std::string(VANTOREL_BINARY_DIR) + "/assets", std::string(VANTOREL_SOURCE_DIR) + "/assets"});
+  std::vector<std::string> errors;
+  ASSERT_GT(vt::SpriteLibrary::LoadAll(errors), 0);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  vt::Scene scene;
+  UIManager::ResetInstance();
+  auto* ui = scene.CreateGameObject("UIManager")->AddComponent<UIManager>();
+  UIPrefabs::BuildCanvas(scene, ui);
+  GameTipsPanel* page = nullptr;
+  for (auto& ref : ui->m_panelList)
+    if (!page) page = dynamic_cast<GameTipsPanel*>(ref.Get());
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->slides.size(), 5u);
+  for (auto& ref : page->slides) {
+    vt::GameObject* slide = ref.Get();
+    ASSERT_NE(slide, nullptr);
+    SCOPED_TRACE(slide->name());
+    // The stage, the knight and at least one more figure or spark, and the control that does it.
+    std::vector<vt::UIImage*> images;
+    slide->GetComponentsInChildren(images, true);
+    int poses = 0, stage = 0, control = 0, knight = 0;
+    for (vt::UIImage* img : images) {
+      const std::string& n = img->gameObject().name();
+      ASSERT_NE(img->sprite(), nullptr) << n;
+      poses += n == "img_pose";
+      knight += n == "img_pose" && img->sprite()->name.rfind("knight/", 0) == 0;
+      stage += n == "img_stage";
+      control += n == "img_control";
+    }
+    EXPECT_EQ(stage, 1);
+    EXPECT_EQ(control, 1);
+    EXPECT_EQ(knight, 1);
+    EXPECT_GE(poses, 2);
+  }
+  UIManager::ResetInstance();
+  vt::SpriteLibrary::Clear();
 }

@@ -114,10 +114,18 @@ TEST_F(LayoutEditorTest, ADragPastAnEdgeStopsWithTheControlTouchingItAtAnyScale)
     const vt::Rect r = RectOf(img), area = Area();
     const std::string what = img->gameObject().name() + " at " + std::to_string(c.slider);
     EXPECT_TRUE(Inside(r, area)) << what << " " << r.xMin() << "," << r.yMin() << " " << r.xMax() << "," << r.yMax();
-    if (c.by.x < 0) EXPECT_NEAR(r.xMin(), area.xMin(), 1e-3f) << what;
-    if (c.by.x > 0) EXPECT_NEAR(r.xMax(), area.xMax(), 1e-3f) << what;
-    if (c.by.y < 0) EXPECT_NEAR(r.yMin(), area.yMin(), 1e-3f) << what;
-    if (c.by.y > 0) EXPECT_NEAR(r.yMax(), area.yMax(), 1e-3f) << what;
+    if (c.by.x < 0) {
+      EXPECT_NEAR(r.xMin(), area.xMin(), 1e-3f) << what;
+    }
+    if (c.by.x > 0) {
+      EXPECT_NEAR(r.xMax(), area.xMax(), 1e-3f) << what;
+    }
+    if (c.by.y < 0) {
+      EXPECT_NEAR(r.yMin(), area.yMin(), 1e-3f) << what;
+    }
+    if (c.by.y > 0) {
+      EXPECT_NEAR(r.yMax(), area.yMax(), 1e-3f) << what;
+    }
     Click(editor->btn_close);
     Run(0.6f);
   }
