@@ -11,6 +11,7 @@
 #include "content/Kinds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupClock.h"
 #include "engine/platform/AppLoop.h"
 #include "game/Foundation/EventLog.h"
 
@@ -30,6 +31,7 @@ struct EventsClosed {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vt::StartupClock::Begin();
   CommandLine args;
   if (int code = kExitClean; !ParseCommandLine(argc, argv, args, code)) return code;
 
