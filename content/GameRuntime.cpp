@@ -21,6 +21,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/PageLoader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -80,6 +82,7 @@ namespace fs = std::filesystem;
 GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options)) {}
 
 GameRuntime::~GameRuntime() {
+  vt::PageLoader::Clear();
   if (m_renderer) m_renderer->Shutdown();
   m_loop.reset();
   m_scene.reset();
@@ -548,6 +551,19 @@ void GameRuntime::RunFrame(float dt) {
 }
 
 bool GameRuntime::OpenWindow(int width, int height, std::string& error) {
+  // The pages the built scene shows are read while the window and its context come up.
+  {
+    std::vector<const vt::Image*> pages;
+    std::vector<vt::SpriteRenderer*> sprites;
+    m_scene->FindObjectsOfType(sprites);
+    for (vt::SpriteRenderer* r : sprites)
+      if (r->sprite()) pages.push_back(r->sprite()->page);
+    std::vector<vt::UIImage*> images;
+    m_scene->FindObjectsOfType(images);
+    for (vt::UIImage* i : images)
+      if (i->sprite()) pages.push_back(i->sprite()->page);
+    vt::PageLoader::Prefetch(pages);
+  }
   m_window = std::make_unique<vt::Window>();
   vt::WindowOptions options;
   options.width = width;

@@ -3,12 +3,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <future>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PageLoader.h"
 #include "engine/render/detail/GlUtil.h"
 #include "engine/render/detail/Shaders.h"
 
@@ -254,35 +252,22 @@ void Renderer::Impl::DecodePages(const DrawList2D& list) {
     wanted.push_back(img);
   }
   if (wanted.empty()) return;
-  // Decoding is the slow part of a first draw: every page this list needs at once, one per core.
-  // The workers only read files and fill their own buffers; the GL calls stay on this thread.
-  std::vector<Image> decoded(wanted.size());
-  std::vector<std::string> errors(wanted.size());
-  {
-    const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, wanted.size());
-    std::atomic<size_t> next{0};
-    std::vector<std::future<void>> jobs;
-    for (size_t w = 0; w < workers; ++w)
-      jobs.push_back(std::async(std::launch::async, [&] {
-        for (size_t i = next++; i < wanted.size(); i = next++)
-          if (LoadImageFile(wanted[i]->file, decoded[i], errors[i]))
-            Premultiply(decoded[i].rgba.data(), decoded[i].rgba.data(), decoded[i].rgba.size());
-        ReleaseImageThreadState();
-      }));
-    for (auto& j : jobs) j.get();
-  }
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    const Image* img = wanted[i];
-    if (errors[i].empty() && (decoded[i].width != img->width || decoded[i].height != img->height))
-      errors[i] = img->file + ": now " + std::to_string(decoded[i].width) + "x" + std::to_string(decoded[i].height) +
-                  ", loaded as " + std::to_string(img->width) + "x" + std::to_string(img->height);
-    if (!errors[i].empty()) {
-      Log::Warningf("image '{}' cannot be drawn: {}", img->name, errors[i]);
+  // Decoding is the slow part of a first draw: every page this list needs at once, on workers
+  // (some may have been asked for ahead). The GL calls stay on this thread.
+  const Clock::time_point started = Clock::now();
+  PageLoader::Prefetch(wanted);
+  for (const Image* img : wanted) {
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (!PageLoader::Take(img, pixels, error)) {
+      Log::Warningf("image '{}' cannot be drawn: {}", img->name, error);
       brokenPages.insert(img);
       continue;
     }
-    decodedPages[img] = std::move(decoded[i].rgba);
+    decodedPages[img] = std::move(pixels);
   }
+  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(),
+              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
 }
 
 void Renderer::Impl::BindTarget() {
