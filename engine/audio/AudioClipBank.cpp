@@ -161,6 +161,7 @@ bool AudioClipBank::Commit(size_t index) {
   Converted& r = it.result;
   if (!r.error.empty()) {
     Log::Warningf("audio: cannot load clip '{}' ({}): {}", it.name, it.path, r.error);
+    m_clips.emplace(it.name, nullptr);  // known unreadable, as Get remembers it: no second try
     return true;
   }
   std::shared_ptr<AudioClip> clip;
