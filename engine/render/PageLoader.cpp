@@ -1,5 +1,7 @@
 #include "engine/render/PageLoader.h"
 
+#include <SDL2/SDL_image.h>
+
 #include <future>
 #include <map>
 #include <memory>
@@ -48,6 +50,9 @@ bool Current(const Read& r, const Image* page) { return r.file == page->file && 
 }  // namespace
 
 void PageLoader::Prefetch(const std::vector<const Image*>& pages) {
+  // The image library sets its PNG decoder up on first use, unguarded: here, before any worker.
+  static const bool pngReady = (IMG_Init(IMG_INIT_PNG), true);
+  (void)pngReady;
   for (const Image* page : pages) {
     if (!page || !page->OnDisk()) continue;
     auto it = Reads().find(page);
