@@ -141,7 +141,9 @@ void AudioClipBank::BeginLoadAll(const std::string& folder) {
     found.emplace_back(ec ? 0 : size, std::move(item));
   }
   // The longest file bounds the wait: it goes first.
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second->name < b.second->name;
+  });
   for (auto& [size, item] : found) batch->items.push_back(std::move(item));
   if (batch->items.empty()) return;
   const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, std::min<size_t>(4, batch->items.size()));
