@@ -1,5 +1,6 @@
 // The vantorel binary: the game in a window, or headless under the automation harness.
 #include <cerrno>
+#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "content/Kinds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/StartupClock.h"
 #include "engine/platform/AppLoop.h"
 #include "game/Foundation/EventLog.h"
 
@@ -30,6 +32,13 @@ struct EventsClosed {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vt::StartupClock::Begin();
+#ifdef __GLIBC__
+  // A fixed threshold: big buffers (a page's pixels on their way to the GPU, a clip's samples) are
+  // mapped and go back to the system when freed. Left to itself, glibc raises the threshold after
+  // the first such free and keeps every later one in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   CommandLine args;
   if (int code = kExitClean; !ParseCommandLine(argc, argv, args, code)) return code;
 

@@ -23,6 +23,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/PageLoader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -45,7 +47,9 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessMemory.h"
 #include "engine/core/Random.h"
+#include "engine/core/StartupClock.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/anim/Animator.h"
@@ -83,6 +87,7 @@ namespace fs = std::filesystem;
 GameRuntime::GameRuntime(RuntimeOptions options) : m_options(std::move(options)) {}
 
 GameRuntime::~GameRuntime() {
+  vt::PageLoader::Clear();
   if (m_renderer) m_renderer->Shutdown();
   m_loop.reset();
   m_scene.reset();
@@ -156,11 +161,17 @@ bool GameRuntime::Start(std::string& error) {
   m_store.Open(dir);  // when it cannot save, the store says so once itself
   m_store.onWrite = [](const std::string& key) { vt::Log::Debugf("store write: {}", key); };
   PlayerPrefs::Attach(&m_store);
+  vt::StartupClock::Mark("store");
 
   vt::AudioDeviceOptions audioOptions;
   audioOptions.silent = !m_options.audible;
   m_audio = std::make_unique<vt::AudioDevice>(audioOptions);
-  m_audio->clips().LoadAll("sounds");
+  vt::StartupClock::Mark("audioDevice");
+  // In a window the clips are read behind the scene build, the window and the first frame; a clip
+  // asked for sooner is waited for. Headless runs read them here, all at once.
+  if (m_options.audible) m_audio->clips().BeginLoadAll("sounds");
+  else m_audio->clips().LoadAll("sounds");
+  vt::StartupClock::Mark("clips");
 
   GameStateMgr::ResetInstance();
   m_tweens = std::make_unique<vt::TweenManager>();
@@ -173,10 +184,13 @@ bool GameRuntime::Start(std::string& error) {
   HookEvents();
 
   if (m_options.loadArt) {  // before the scene: templates look their sprites up when built
+    // Only the frames now; the renderer reads a page when it first draws from it.
+    vt::SpriteLibrary::SetPagesOnDisk(true);
     std::vector<std::string> errors;
     const int atlases = vt::SpriteLibrary::LoadAll(errors);
     for (const auto& e : errors) vt::Log::Error(e);
     vt::Log::Debugf("{} atlases loaded", atlases);
+    vt::StartupClock::Mark("atlases");
   }
   if (m_options.scene == "gallery") return BuildGalleryScene(*m_scene, error);
 
@@ -200,6 +214,7 @@ bool GameRuntime::Start(std::string& error) {
     for (const auto& [kind, x] : spawns)
       if (!Place(*CharacterKinds::Find(kind), x, error)) return false;
   }
+  vt::StartupClock::Mark("scene");
   return true;
 }
 
@@ -547,13 +562,28 @@ void GameRuntime::RunFrame(float dt) {
 }
 
 bool GameRuntime::OpenWindow(int width, int height, std::string& error) {
+  // The pages the built scene shows are read while the window and its context come up.
+  {
+    std::vector<const vt::Image*> pages;
+    std::vector<vt::SpriteRenderer*> sprites;
+    m_scene->FindObjectsOfType(sprites);
+    for (vt::SpriteRenderer* r : sprites)
+      if (r->sprite()) pages.push_back(r->sprite()->page);
+    std::vector<vt::UIImage*> images;
+    m_scene->FindObjectsOfType(images);
+    for (vt::UIImage* i : images)
+      if (i->sprite()) pages.push_back(i->sprite()->page);
+    vt::PageLoader::Prefetch(pages);
+  }
   m_window = std::make_unique<vt::Window>();
   vt::WindowOptions options;
   options.width = width;
   options.height = height;
   if (!m_window->Open(options, error)) return false;
+  vt::StartupClock::Mark("window");
   m_renderer = std::make_unique<vt::Renderer>();
   if (!m_renderer->Init(error)) return false;
+  vt::StartupClock::Mark("renderer");
   m_scene->GetSystem<vt::RenderSystem>().SetRenderer(m_renderer.get());
   vt::GameObject* overlay = m_scene->CreateGameObject("StatsOverlay");
   overlay->AddComponent<vt::Canvas>()->SetSortingOrder(1000);
@@ -604,6 +634,13 @@ int64_t GameRuntime::RunWindowed(int64_t maxFrames, float fixedDt, const std::ve
     Draw(w, h);
     ++m_frames;
     if (afterFrame && !afterFrame(m_frames)) vt::Application::Quit();
+  };
+  cb.onShown = [this](int64_t frame) {
+    if (frame != 1 || vt::StartupClock::Finished()) return;
+    vt::StartupClock::Mark("firstFrame");
+    vt::StartupClock::Done();
+    vt::Log::Debugf("first frame shown {:.0f} ms after launch", vt::StartupClock::Total());
+    if (m_audio) m_audio->clips().FinishLoading();
   };
   cb.onScreenshot = [this](int64_t, const std::string& file) {
     if (m_renderer->SaveScreenshot(file)) {
@@ -872,7 +909,13 @@ nlohmann::json GameRuntime::DumpState() const {
   j["storePersistent"] = m_store.IsPersistent();
   if (m_renderer) {
     const vt::RenderStats& st = m_scene->GetSystem<vt::RenderSystem>().stats();
-    j["render"] = {{"drawCalls", st.drawCalls}, {"sprites", st.sprites}, {"particles", st.particles}, {"frameMs", st.frameMs}};
+    j["render"] = {{"drawCalls", st.drawCalls}, {"sprites", st.sprites}, {"particles", st.particles}, {"frameMs", st.frameMs},
+                   {"textures", m_renderer->textureCount()}, {"textureBytes", m_renderer->textureBytes()}};
   }
+  const vt::ProcessMemory mem = vt::ProcessMemory::Read();
+  j["memory"] = {{"residentBytes", mem.residentBytes}, {"peakResidentBytes", mem.peakResidentBytes}};
+  json steps = json::object();
+  for (const vt::StartupStep& s : vt::StartupClock::Steps()) steps[s.name] = s.ms;
+  j["startup"] = {{"shown", vt::StartupClock::Finished()}, {"totalMs", vt::StartupClock::Total()}, {"steps", steps}};
   return j;
 }

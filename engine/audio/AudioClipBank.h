@@ -4,10 +4,16 @@
 // output device is open), otherwise metadata only (name and length), so silent runs still know
 // how long every clip lasts. A name with no file gives null and one warning, once per name; a
 // folder no root has gives one warning naming the folder and none per clip.
+//
+// BeginLoadAll reads a folder on worker threads instead (the clips are read and converted there;
+// they join the bank on the main thread). A clip asked for while its file is still being read is
+// waited for, so what a caller gets never depends on how far the workers are: only when.
 #include <cstddef>
+#include <future>
 #include <map>
 #include <set>
 #include <memory>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -32,6 +38,12 @@ class AudioClipBank {
   // Loads every "*.wav" directly under `folder` of any root (named by the file stem; a name
   // already loaded is kept). Returns how many clips this call loaded.
   int LoadAll(const std::string& folder);
+  // As LoadAll, but the files are read on worker threads while the caller goes on. The clips join
+  // the bank as they are asked for or at FinishLoading. The biggest files are read first.
+  void BeginLoadAll(const std::string& folder);
+  // Waits for every file BeginLoadAll started; returns how many clips joined the bank this way.
+  int FinishLoading();
+  bool Loading() const { return m_batch != nullptr; }
   // Clips loaded so far.
   size_t Count() const;
 
@@ -47,6 +59,10 @@ class AudioClipBank {
 
  private:
   std::shared_ptr<AudioClip> Load(const std::string& name, const std::string& path);
+  struct Batch;
+  // Joins the clip `name` of the running batch (waiting for its file); false when it has none.
+  bool TakePending(std::string_view name);
+  bool Commit(size_t index);
   // False (and one warning for the folder, the first time) when no root has `folder`.
   bool FolderExists(const std::string& folder);
 
@@ -54,6 +70,8 @@ class AudioClipBank {
   std::string m_folder;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> m_clips;  // null: known missing
   std::set<std::string, std::less<>> m_missingFolders;  // already reported
+  std::unique_ptr<Batch> m_batch;  // the files BeginLoadAll is reading
+  int m_batchLoaded = 0;
 };
 
 }  // namespace vt

@@ -13,6 +13,9 @@ struct Image {
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4
   uint32_t version = 1;
+  // The file the pixels come from. When set and `rgba` is empty, the pixels are not kept in memory:
+  // the renderer reads them from this file whenever it needs to (first draw, a lost context).
+  std::string file;
   // Made-in order, the same every run: draws of one sorting order group by it to batch.
   uint32_t serial = NextSerial();
 
@@ -21,6 +24,8 @@ struct Image {
     return ++n;
   }
 
+  // Pixels the renderer reads from `file` rather than from `rgba`.
+  bool OnDisk() const { return rgba.empty() && !file.empty() && width > 0 && height > 0; }
   bool Valid() const { return width > 0 && height > 0 && rgba.size() == static_cast<size_t>(width) * height * 4; }
   void Resize(int w, int h) {
     width = w;

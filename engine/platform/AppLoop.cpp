@@ -90,6 +90,7 @@ std::int64_t AppLoop::Run(const AppLoopOptions& options, const AppCallbacks& cal
     for (const ScreenshotRequest& s : options.screenshots)
       if (s.frame == m_frames && callbacks.onScreenshot) callbacks.onScreenshot(m_frames, s.file);
     m_window.SwapBuffers();
+    if (callbacks.onShown) callbacks.onShown(m_frames);
 
     if (options.limitFrameRate) {
       const double wait = m_pacer.Wait(now(), Application::targetFrameRate());

@@ -39,6 +39,7 @@ struct AppCallbacks {
   std::function<void(std::int64_t frame, const std::string& file)> onScreenshot;
   std::function<void(bool focused)> onFocusChanged;     // from the input phase
   std::function<void(int width, int height)> onResize;  // the drawn size changed
+  std::function<void(std::int64_t frame)> onShown;      // after the swap: the frame is on screen
 };
 
 class AppLoop {

@@ -9,6 +9,9 @@ namespace vt {
 // Replaces `out` (name, size, pixels; version bumped) with the file's pixels. False with a
 // message naming the file when it cannot be read or decoded.
 bool LoadImageFile(const std::string& path, Image& out, std::string& error);
+// The size of a PNG from its header, without decoding it. False with a message when the file
+// cannot be read or is no PNG.
+bool ReadPngSize(const std::string& path, int& width, int& height, std::string& error);
 // Frees what decoding left on the calling thread (the image library's per-thread error text).
 // Worker threads that called LoadImageFile call it before they end.
 void ReleaseImageThreadState();

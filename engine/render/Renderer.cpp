@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
+#include "engine/render/PageLoader.h"
 #include "engine/render/detail/GlUtil.h"
 #include "engine/render/detail/Shaders.h"
 
@@ -45,6 +47,17 @@ bool SameState(const DrawCommand& a, const DrawCommand& b) {
          a.flashColor == b.flashColor;
 }
 
+// Straight alpha to premultiplied: filtering then blends colour and coverage together.
+void Premultiply(const uint8_t* src, uint8_t* dst, size_t n) {
+  for (size_t i = 0; i < n; i += 4) {
+    const unsigned a = src[i + 3];
+    dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+    dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+    dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+    dst[i + 3] = static_cast<uint8_t>(a);
+  }
+}
+
 void ToMat3(const Affine2D& m, float out[9]) {
   const float v[9] = {m.a, m.b, 0, m.c, m.d, 0, m.tx, m.ty, 1};
   std::memcpy(out, v, sizeof v);
@@ -72,6 +85,9 @@ struct Renderer::Impl {
 
   std::unordered_map<const Image*, Texture> textures;
   std::vector<uint8_t> scratch;
+  // Pages kept on disk, decoded and premultiplied for this frame's uploads; emptied by them.
+  std::unordered_map<const Image*, std::vector<uint8_t>> decodedPages;
+  std::unordered_set<const Image*> brokenPages;  // reported once, never read again
 
   detail::ColorTarget scene, blurA, blurB;
   bool inScene = false, sceneOffscreen = false, alwaysPost = false;
@@ -83,6 +99,8 @@ struct Renderer::Impl {
   bool Build(std::string& error);
   void Release();
   GLuint TextureFor(const Image* image);
+  bool Uploaded(const Image* image) const;
+  void DecodePages(const DrawList2D& list);
   void BindTarget();
   void RunPost();
   void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
@@ -164,6 +182,7 @@ void Renderer::Impl::Release() {
   for (auto& [image, t] : textures)
     if (t.id) glDeleteTextures(1, &t.id);
   textures.clear();
+  decodedPages.clear();
   scene.Release();
   blurA.Release();
   blurB.Release();
@@ -176,21 +195,24 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   auto [it, fresh] = textures.try_emplace(image);
   Texture& t = it->second;
   if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) return t.id;
-  if (!image->Valid() || image->width > maxTextureSize || image->height > maxTextureSize) {
+  const bool onDisk = image->OnDisk();
+  if ((!onDisk && !image->Valid()) || image->width > maxTextureSize || image->height > maxTextureSize) {
     if (fresh) Log::Warningf("image '{}' ({}x{}) cannot be drawn", image->name, image->width, image->height);
     return 0;
   }
-  // Premultiplied on the way up: filtering then blends colour and coverage together.
-  const size_t n = image->rgba.size();
-  scratch.resize(std::max(scratch.size(), n));
-  const uint8_t* src = image->rgba.data();
-  uint8_t* dst = scratch.data();
-  for (size_t i = 0; i < n; i += 4) {
-    const unsigned a = src[i + 3];
-    dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
-    dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-    dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-    dst[i + 3] = static_cast<uint8_t>(a);
+  std::vector<uint8_t> page;  // an on-disk page's pixels, freed as soon as they are up
+  const uint8_t* dst = nullptr;
+  if (onDisk) {
+    auto it = decodedPages.find(image);
+    if (it == decodedPages.end()) return 0;  // it could not be read (reported once)
+    page = std::move(it->second);
+    decodedPages.erase(it);
+    dst = page.data();
+  } else {
+    const size_t n = image->rgba.size();
+    scratch.resize(std::max(scratch.size(), n));
+    Premultiply(image->rgba.data(), scratch.data(), n);
+    dst = scratch.data();
   }
   const bool sameSize = t.id && t.width == image->width && t.height == image->height;
   if (!t.id) glGenTextures(1, &t.id);
@@ -212,6 +234,40 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   t.height = image->height;
   ++stats.textureUploads;
   return t.id;
+}
+
+bool Renderer::Impl::Uploaded(const Image* image) const {
+  auto it = textures.find(image);
+  return it != textures.end() && it->second.id && it->second.version == image->version &&
+         it->second.width == image->width && it->second.height == image->height;
+}
+
+void Renderer::Impl::DecodePages(const DrawList2D& list) {
+  std::vector<const Image*> wanted;
+  for (const DrawCommand& c : list.commands) {
+    const Image* img = c.image;
+    if (!img || c.material == Material::Solid || !img->OnDisk() || Uploaded(img) || decodedPages.count(img) ||
+        brokenPages.count(img) || std::find(wanted.begin(), wanted.end(), img) != wanted.end())
+      continue;
+    wanted.push_back(img);
+  }
+  if (wanted.empty()) return;
+  // Decoding is the slow part of a first draw: every page this list needs at once, on workers
+  // (some may have been asked for ahead). The GL calls stay on this thread.
+  const Clock::time_point started = Clock::now();
+  PageLoader::Prefetch(wanted);
+  for (const Image* img : wanted) {
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (!PageLoader::Take(img, pixels, error)) {
+      Log::Warningf("image '{}' cannot be drawn: {}", img->name, error);
+      brokenPages.insert(img);
+      continue;
+    }
+    decodedPages[img] = std::move(pixels);
+  }
+  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(),
+              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
 }
 
 void Renderer::Impl::BindTarget() {
@@ -377,6 +433,7 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
   float matrix[9];
   ToMat3(viewProjection, matrix);
   const uint64_t serial = ++s.drawSerial;
+  s.DecodePages(list);
 
   const size_t totalIndices = list.indices.size();
   const auto& cmds = list.commands;
@@ -468,6 +525,8 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
 }
 
 void Renderer::ForgetImage(const Image* image) {
+  m->decodedPages.erase(image);
+  m->brokenPages.erase(image);
   auto it = m->textures.find(image);
   if (it == m->textures.end()) return;
   if (it->second.id && m->ready) {
@@ -475,6 +534,13 @@ void Renderer::ForgetImage(const Image* image) {
     glDeleteTextures(1, &it->second.id);
   }
   m->textures.erase(it);
+}
+
+size_t Renderer::textureBytes() const {
+  size_t n = 0;
+  for (const auto& [image, t] : m->textures)
+    if (t.id) n += static_cast<size_t>(t.width) * t.height * 4;
+  return n;
 }
 
 int Renderer::textureCount() const {

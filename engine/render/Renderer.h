@@ -63,6 +63,8 @@ class Renderer {
   // Drops the texture of an image about to be freed (the cache is keyed by address and version).
   void ForgetImage(const Image* image);
   int textureCount() const;
+  // Bytes the uploaded textures take on the GPU (as RGBA8, 4 a pixel).
+  size_t textureBytes() const;
   // Runs the post chain even with every effect off (to check that it copies the scene exactly).
   void SetAlwaysPostProcess(bool value);
 

@@ -142,7 +142,13 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
     if (pagePath.empty()) return fail(field, "page '" + pageRel + "' not found");
     std::string imgError;
     auto ahead = Predecoded().find(pagePath);
-    if (ahead != Predecoded().end()) {
+    if (PagesOnDisk()) {
+      int w = 0, h = 0;
+      if (!ReadPngSize(pagePath, w, h, imgError)) return fail(field, imgError);
+      pages[i].width = w;
+      pages[i].height = h;
+      pages[i].file = pagePath;
+    } else if (ahead != Predecoded().end()) {
       pages[i] = std::move(ahead->second);
       Predecoded().erase(ahead);
     } else if (!LoadImageFile(pagePath, pages[i], imgError)) {
@@ -272,7 +278,10 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
 
 namespace {
 float g_ppuOverride = 0;
+bool g_pagesOnDisk = false;
 }
+void SpriteLibrary::SetPagesOnDisk(bool onDisk) { g_pagesOnDisk = onDisk; }
+bool SpriteLibrary::PagesOnDisk() { return g_pagesOnDisk; }
 void SpriteLibrary::SetPixelsPerUnitOverride(float ppu) { g_ppuOverride = ppu > 0 ? ppu : 0; }
 float SpriteLibrary::PixelsPerUnitOverride() { return g_ppuOverride; }
 
@@ -283,8 +292,9 @@ int SpriteLibrary::LoadAll(std::vector<std::string>& errors) {
   // Decoding the pages is most of the start-up: do it on every core first. A page that fails
   // here is decoded again below, where its error is reported with its atlas and field.
   std::vector<std::string> paths;
-  for (const std::string& n : names)
-    for (std::string& path : PagePaths(n)) paths.push_back(std::move(path));
+  if (!PagesOnDisk())
+    for (const std::string& n : names)
+      for (std::string& path : PagePaths(n)) paths.push_back(std::move(path));
   std::vector<Image> decoded(paths.size());
   std::vector<char> ok(paths.size(), 0);
   {

@@ -3,8 +3,10 @@
 //   assets/atlas/<atlas>.json  {"pages":[...], "ppu":100, "frames":{name:{page,x,y,w,h,px,py}},
 //                               "animations":{name:{loop, frames:[{frame,dur}], marks:{..}}}}
 //   assets/atlas/<atlas>_<n>.png
-// Pages are CPU images; the renderer uploads them when it first draws them. Loading an atlas
-// again updates its frames and pages in place, so pointers handed out earlier stay valid.
+// Pages are CPU images; the renderer uploads them when it first draws them. With pages kept on
+// disk (SetPagesOnDisk) only their sizes are read here: a page no scene draws costs no memory,
+// and one drawn is decoded by the renderer straight to the GPU with no copy left behind. Loading
+// an atlas again updates its frames and pages in place, so pointers handed out earlier stay valid.
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +60,9 @@ class SpriteLibrary {
   // "ppu" (0: the atlas's own). The game sizes its world for a closer camera than the art's.
   static void SetPixelsPerUnitOverride(float ppu);
   static float PixelsPerUnitOverride();
+  // Atlases loaded afterwards keep their pages' pixels on disk (see above); off by default.
+  static void SetPagesOnDisk(bool onDisk);
+  static bool PagesOnDisk();
 };
 
 }  // namespace vt

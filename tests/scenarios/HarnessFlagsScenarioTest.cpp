@@ -48,10 +48,12 @@ Result RunAs(bool windowed, const std::string& args) {
   return RunGame("--dt 0.016667 " + args);
 }
 
-// The state of a dump without what only a window has (draw statistics) or what the clock of a
-// window rounds differently.
+// The state of a dump without what only a window has (draw statistics), what the clock of a
+// window rounds differently, or the figures of the machine (memory held, the start-up's times).
 json Comparable(json j) {
   j.erase("render");
+  j.erase("memory");
+  j.erase("startup");
   j.erase("time");
   j.erase("unscaledTime");
   return j;
@@ -180,3 +182,42 @@ TEST_F(HarnessFlagsScenario, AFileThatCannotBeWrittenStopsTheRunWithExitCodeOne)
   EXPECT_EQ(r.exitCode, kRunFailed) << r.output;
   EXPECT_NE(r.output.find("shot.png"), std::string::npos) << r.output;
 }
+
+// The start-up's steps, the memory and the textures, as a benchmark reads them: a window shows its
+// first frame after every step and holds only the pages it drew; headless, no window step is timed.
+TEST_F(HarnessFlagsScenario, TheDumpTimesTheStartUpAndCountsTheMemoryAndTheTextures) {
+  for (bool windowed : {false, true}) {
+    SCOPED_TRACE(windowed ? "windowed" : "headless");
+    auto dir = TempDir(windowed ? "su-windowed" : "su-headless");
+    Result r = RunAs(windowed, "--scene arena --frames 2 --log-level warn --data-dir " + (dir / "data").string() +
+                                   " --dump-at 1:" + (dir / "one.json").string() + " --dump-state " + (dir / "end.json").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const json one = ReadJson(dir / "one.json"), end = ReadJson(dir / "end.json");
+    ASSERT_TRUE(end.is_object());
+    const json& su = end["startup"];
+    EXPECT_EQ(su["shown"], windowed);
+    EXPECT_FALSE(one["startup"]["shown"].get<bool>()) << "frame 1 is dumped before it is on screen";
+    double sum = 0;
+    for (const char* step : {"store", "audioDevice", "clips", "atlases", "scene", "window", "renderer", "firstFrame"}) {
+      const bool windowStep = std::string(step) == "window" || std::string(step) == "renderer" ||
+                              std::string(step) == "firstFrame" || std::string(step) == "atlases";
+      ASSERT_EQ(su["steps"].contains(step), windowed || !windowStep) << step << "\n" << su.dump();
+      if (su["steps"].contains(step)) {
+        EXPECT_GE(su["steps"][step].get<double>(), 0) << step;
+        sum += su["steps"][step].get<double>();
+      }
+    }
+    EXPECT_NEAR(su["totalMs"].get<double>(), sum, 1e-6 + sum * 1e-9) << su.dump();
+    const json& mem = end["memory"];
+    EXPECT_GT(mem["residentBytes"].get<double>(), 0);
+    EXPECT_GE(mem["peakResidentBytes"].get<double>(), mem["residentBytes"].get<double>());
+    ASSERT_EQ(end.contains("render"), windowed);
+    if (!windowed) continue;
+    // Some pages were drawn, each counted once at 4 bytes a pixel; far from every atlas's.
+    const json& render = end["render"];
+    EXPECT_GT(render["textures"].get<int>(), 0);
+    EXPECT_GT(render["textureBytes"].get<double>(), 0);
+    EXPECT_EQ(static_cast<int64_t>(render["textureBytes"].get<double>()) % 4, 0);
+  }
+}
+

@@ -62,6 +62,7 @@ class SpriteAtlasTest : public ::testing::Test {
     ASSERT_TRUE(SaveImagePng(page, (root / "assets/atlas/t_0.png").string(), error)) << error;
   }
   void TearDown() override {
+    SpriteLibrary::SetPagesOnDisk(false);
     SpriteLibrary::Clear();
     Assets::SetRoots({});
     fs::remove_all(root);
@@ -210,6 +211,75 @@ TEST_F(SpriteAtlasTest, LoadAllDecodesPagesAheadYetNamesAPageThatCannotBeRead) {
     ASSERT_NE(frame, nullptr) << f;
     EXPECT_EQ(frame->sizePx, Vec2(4, 4)) << f;
   }
+}
+
+// Pages left on disk: the frames are the same as with the pixels loaded, the page knows its size
+// and file and holds no pixels; a page file that is no PNG is still refused at load.
+TEST_F(SpriteAtlasTest, PagesOnDiskGiveTheSameFramesAndNoPixels) {
+  Write("t", kGoodAtlas);
+  std::string error;
+  ASSERT_TRUE(SpriteLibrary::LoadAtlas("t", error)) << error;
+  const SpriteFrame loaded = *SpriteLibrary::Find("t/a/1");
+  SpriteLibrary::Clear();
+  SpriteLibrary::SetPagesOnDisk(true);
+  ASSERT_TRUE(SpriteLibrary::LoadAtlas("t", error)) << error;
+  const SpriteFrame* f = SpriteLibrary::Find("t/a/1");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->uv.x, loaded.uv.x);
+  EXPECT_EQ(f->uv.width, loaded.uv.width);
+  EXPECT_EQ(f->uv.height, loaded.uv.height);
+  EXPECT_EQ(f->sizePx, loaded.sizePx);
+  EXPECT_EQ(f->pivotPx, loaded.pivotPx);
+  ASSERT_NE(f->page, nullptr);
+  EXPECT_TRUE(f->page->OnDisk());
+  EXPECT_TRUE(f->page->rgba.empty());
+  EXPECT_EQ(f->page->width, 8);
+  EXPECT_EQ(f->page->height, 4);
+  EXPECT_EQ(fs::path(f->page->file).filename(), "t_0.png");
+  // Outside the page: still checked against the size read from the header.
+  Write("wide", Replace(Replace(kGoodAtlas, "\"x\": 4,", "\"x\": 5,"), "\"t/", "\"w/"));
+  EXPECT_FALSE(SpriteLibrary::LoadAtlas("wide", error));
+  EXPECT_THAT(error, HasSubstr("outside its 8x4 page"));
+}
+
+TEST_F(SpriteAtlasTest, PngSizeFromTheHeaderOrAReason) {
+  const std::string good = (root / "assets/atlas/t_0.png").string();
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file at all
+    bool ok;
+  } const cases[] = {
+      {"whole.png", bytes, true},
+      {"header_only.png", bytes.substr(0, 24), true},
+      {"cut.png", bytes.substr(0, 20), false},
+      {"text.png", "not a png, just words here", false},
+      {"absent.png", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (root / c.name).string();
+    if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+    int w = -1, h = -1;
+    std::string error;
+    EXPECT_EQ(ReadPngSize(path, w, h, error), c.ok) << c.name << ": " << error;
+    if (c.ok) {
+      EXPECT_EQ(w, 8) << c.name;
+      EXPECT_EQ(h, 4) << c.name;
+    } else {
+      EXPECT_THAT(error, HasSubstr(c.name));
+    }
+  }
+  // A page whose file is no PNG fails the atlas that names it, with its field.
+  SpriteLibrary::SetPagesOnDisk(true);
+  std::ofstream(root / "assets/atlas/bad_0.png") << "not a png";
+  Write("bad", Replace(Replace(kGoodAtlas, "t_0.png", "bad_0.png"), "\"t/", "\"b/"));
+  std::string error;
+  EXPECT_FALSE(SpriteLibrary::LoadAtlas("bad", error));
+  EXPECT_THAT(error, HasSubstr("pages[0]"));
 }
 
 }  // namespace

@@ -75,11 +75,7 @@ void Atlas::addTile(const std::string& frame, const Image& img, bool wrapX) {
 }
 
 namespace {
-int nextPow2(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
+int roundUp4(int v) { return (v + 3) / 4 * 4; }
 }  // namespace
 
 void Atlas::write(const std::string& dir) const {
@@ -126,7 +122,8 @@ void Atlas::write(const std::string& dir) const {
         return ha != hb ? ha > hb : wa > wb;
     });
 
-    // Pack into pages; each page is shrunk to the smallest power-of-two size that holds its part.
+    // Pack into pages; each page is then cut to what its part covers (rounded up to 4 texels, the
+    // block of the compressed formats): the GPU holds no empty rows or columns.
     struct Placed {
         int page;
         IRect slot;
@@ -171,7 +168,7 @@ void Atlas::write(const std::string& dir) const {
             else left.push_back(k);
         }
         if (left.size() == remaining.size()) throw std::runtime_error("atlas " + name_ + ": packing made no progress");
-        pageSizes.push_back({nextPow2(packer.usedWidth()), nextPow2(packer.usedHeight())});
+        pageSizes.push_back({roundUp4(packer.usedWidth()), roundUp4(packer.usedHeight())});
         remaining.swap(left);
     }
 
