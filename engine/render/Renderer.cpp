@@ -203,10 +203,10 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   std::vector<uint8_t> page;  // an on-disk page's pixels, freed as soon as they are up
   const uint8_t* dst = nullptr;
   if (onDisk) {
-    auto it = decodedPages.find(image);
-    if (it == decodedPages.end()) return 0;  // it could not be read (reported once)
-    page = std::move(it->second);
-    decodedPages.erase(it);
+    auto decoded = decodedPages.find(image);
+    if (decoded == decodedPages.end()) return 0;  // it could not be read (reported once)
+    page = std::move(decoded->second);
+    decodedPages.erase(decoded);
     dst = page.data();
   } else {
     const size_t n = image->rgba.size();
