@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "content/GameRuntime.h"
 #include "content/InputScript.h"
+#include "content/Replay.h"
 #include "content/Kinds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -39,12 +41,34 @@ int main(int argc, char** argv) {
 
   RegisterGameKinds();  // a timeline's spawn lines name kinds
   InputScript script;
+  replay::Header recorded;  // a recorded run's seed, settings and checkpoints, if the timeline is one
   if (!args.inputFile.empty()) {
     std::string err;
     if (!script.Load(args.inputFile, err)) {
       std::fprintf(stderr, "--input: %s\n", err.c_str());
       return kExitUsage;
     }
+    std::ifstream f(args.inputFile, std::ios::binary);
+    std::ostringstream text;
+    text << f.rdbuf();
+    recorded = replay::ReadHeader(text.str());
+    // A replay plays as recorded unless the command line says otherwise.
+    if (recorded.seed && !args.seedGiven) args.seed = *recorded.seed;
+    if (recorded.dt && !args.dtGiven) args.dt = *recorded.dt;
+    if (recorded.scene && !args.sceneGiven) args.scene = *recorded.scene;
+    if (recorded.end && args.frames < 0) args.frames = *recorded.end;
+    if (recorded.seed && *recorded.seed != args.seed)
+      vt::Log::Warningf("--input {}: recorded with seed {}, played with --seed {}: the checkpoints will differ",
+                        args.inputFile, *recorded.seed, args.seed);
+    if (recorded.version && *recorded.version != replay::BuildVersion())
+      vt::Log::Warningf("--input {}: recorded by version {}, this is {}", args.inputFile, *recorded.version,
+                        replay::BuildVersion());
+  }
+  replay::Recorder recorder;
+  if (!args.recordFile.empty() && !recorder.Open(args.recordFile)) {
+    std::fprintf(stderr, "--record: expected a file to write the run's replay to; '%s' cannot be created (%s)\n",
+                 args.recordFile.c_str(), errno ? std::strerror(errno) : "unknown reason");
+    return kExitUsage;
   }
   if (!args.eventsFile.empty()) {
     std::string err;
@@ -61,6 +85,8 @@ int main(int argc, char** argv) {
   options.dataDir = args.dataDir;
   options.settingsFile = args.settingsFile;
   options.bot = args.bot;
+  options.botSkill = args.botSkill;
+  if (recorder.IsOpen()) options.recorder = &recorder;
   options.spawns = args.spawns;
   options.audible = !args.headless;
   options.loadArt = !args.headless;
@@ -72,6 +98,44 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (recorder.IsOpen()) {
+    char dt[32];
+    std::snprintf(dt, sizeof dt, "%.9g", static_cast<double>(args.dt));
+    recorder.Meta("version", replay::BuildVersion());
+    recorder.Meta("seed", std::to_string(args.seed));
+    recorder.Meta("dt", dt);
+    recorder.Meta("scene", args.scene);
+    nlohmann::json store = nlohmann::json::object();
+    for (auto& [k, v] : game.Store().Dump()) store[k] = v;
+    recorder.Meta("settings", store.dump());
+    if (args.bot) recorder.Meta("bot", args.botSkill < 0 ? std::string("fixed") : std::to_string(args.botSkill));
+  }
+  if (recorded.settings) {
+    // The store decides what a run shows (the tutorial, the controls' layout): a replay over other
+    // settings plays another game, and its checkpoints say where.
+    nlohmann::json then = nlohmann::json::parse(*recorded.settings, nullptr, false), now = nlohmann::json::object();
+    for (auto& [k, v] : game.Store().Dump()) now[k] = v;
+    if (then != now)
+      vt::Log::Warningf("--input {}: the settings and records differ from the recording's (--data-dir)", args.inputFile);
+  }
+
+  // Checkpoints: written when recording, compared when replaying a recording; the first part of
+  // the state that differs is named and the run stops there.
+  bool diverged = false;
+  auto checkpoint = [&](int64_t n) {
+    if (n % replay::kCheckEvery != 0 || (!recorder.IsOpen() && recorded.checks.empty())) return true;
+    const replay::PartHashes now = replay::HashState(game.DumpState());
+    if (recorder.IsOpen()) recorder.Check(n, now);
+    auto it = recorded.checks.find(n);
+    if (it == recorded.checks.end()) return true;
+    const std::string part = replay::FirstDifference(it->second, now);
+    if (part.empty()) return true;
+    std::fprintf(stderr, "--input %s: the replay left the recording after frame %lld: %s differs\n",
+                 args.inputFile.c_str(), static_cast<long long>(n), part.c_str());
+    diverged = true;
+    return false;
+  };
+
   size_t next = 0;
   auto applyScript = [&](int64_t f) {
     while (next < script.commands.size() && script.commands[next].frame <= f) game.Apply(script.commands[next++]);
@@ -79,6 +143,7 @@ int main(int argc, char** argv) {
   // Windowed and headless alike: the dumps of frame `n` are written once `n` frames have run.
   bool dumpFailed = false;
   auto dumpsAfter = [&](int64_t n) {
+    if (!checkpoint(n)) return false;
     for (const FrameFile& d : args.dumps)
       if (d.frame == n && !WriteJson(d.file, game.DumpState())) {
         std::fprintf(stderr, "--dump-at %s: cannot write '%s' (%s); the run stops here\n", d.arg.c_str(),
@@ -108,6 +173,14 @@ int main(int argc, char** argv) {
       if (vt::Application::QuitRequested()) break;
     }
   }
+  if (recorder.IsOpen()) recorder.Meta("end", std::to_string(framesRun));
+  if (!diverged && !recorded.checks.empty() && recorded.checks.rbegin()->first > framesRun) {
+    std::fprintf(stderr, "--input %s: the replay ended after %lld frames, before the recording's checkpoint of frame %lld\n",
+                 args.inputFile.c_str(), static_cast<long long>(framesRun),
+                 static_cast<long long>(recorded.checks.rbegin()->first));
+    diverged = true;
+  }
+  if (diverged) return kExitReplayDiverged;
   if (dumpFailed) return kExitRunFailed;
 
   int code = kExitClean;
