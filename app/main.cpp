@@ -1,5 +1,9 @@
 // The vantorel binary: the game in a window, or headless under the automation harness.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <sys/resource.h>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +32,18 @@ bool WriteJson(const std::string& path, const nlohmann::json& j) {
 struct EventsClosed {
   ~EventsClosed() { EventLog::Close(); }
 };
+
+// The machine's side of a run: frame times (headless) and the most memory the process held.
+nlohmann::json Perf(std::vector<float> ms) {
+  nlohmann::json p = nlohmann::json::object();
+  std::sort(ms.begin(), ms.end());
+  auto at = [&ms](double q) { return ms.empty() ? 0.0f : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+  p["frameMs"] = {{"p50", at(0.50)}, {"p95", at(0.95)}, {"p99", at(0.99)}, {"max", ms.empty() ? 0.0f : ms.back()}};
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  p["peakKb"] = use.ru_maxrss;
+  return p;
+}
 
 }  // namespace
 
@@ -155,6 +171,7 @@ int main(int argc, char** argv) {
   };
 
   int64_t framesRun = 0;
+  std::vector<float> frameMs;  // headless: what each frame cost this machine, for the sim's figures
   if (!args.headless) {
     if (!game.OpenWindow(args.windowWidth, args.windowHeight, error)) {
       std::fprintf(stderr, "vantorel: %s\n", error.c_str());
@@ -167,7 +184,9 @@ int main(int argc, char** argv) {
   } else {
     for (int64_t f = 0; args.frames < 0 || f < args.frames; ++f) {
       applyScript(f);
+      const auto began = std::chrono::steady_clock::now();
       game.RunFrame(args.dt);
+      frameMs.push_back(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - began).count());
       framesRun = f + 1;
       if (!dumpsAfter(framesRun)) break;
       if (vt::Application::QuitRequested()) break;
@@ -184,7 +203,12 @@ int main(int argc, char** argv) {
   if (dumpFailed) return kExitRunFailed;
 
   int code = kExitClean;
-  if (!args.dumpState.empty() && !WriteJson(args.dumpState, game.DumpState())) {
+  nlohmann::json last;
+  if (!args.dumpState.empty()) {
+    last = game.DumpState();
+    last["perf"] = Perf(frameMs);
+  }
+  if (!args.dumpState.empty() && !WriteJson(args.dumpState, last)) {
     std::fprintf(stderr, "--dump-state: cannot write '%s' (%s)\n", args.dumpState.c_str(), std::strerror(errno));
     code = kExitRunFailed;
   }

@@ -148,14 +148,15 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   vt::DesktopControls c;
   const float s = m_skill;
   if (m_momentLeft <= 0) {
-    // A new moment: 0.2 to 0.6 s, random with the share the skill leaves, and a new reaction delay.
+    // A new moment: 0.2 to 0.6 s, and a new reaction delay.
     m_momentLeft = 12 + static_cast<int>(Uniform() * 24);
-    m_randomMoment = Uniform() >= s;
+    // Random with a share of (1 - skill)^2: half a skill already reads most moments.
+    m_randomMoment = Uniform() >= 1 - (1 - s) * (1 - s);
     m_randomAxis = static_cast<int>(Uniform() * 3) - 1;
     m_randomShield = Uniform() < 0.3f;
     m_huntThisMoment = Uniform() < s;
-    // Frames from seeing to acting: about 2 for the best, about 20 for the worst, with a spread.
-    m_delay = std::min(c_history - 1, 2 + static_cast<int>((1 - s) * 16 + Uniform() * (1 + (1 - s) * 8)));
+    // Frames from seeing to acting: 2 to 3 for the best, 18 to 27 for the worst.
+    m_delay = std::min(c_history - 1, 2 + static_cast<int>((1 - s) * (1 - s) * 16 + Uniform() * (1 + (1 - s) * 8)));
   }
   --m_momentLeft;
   m_history[m_frame % c_history] = Read(scene, knight);
