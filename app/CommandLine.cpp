@@ -254,6 +254,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                  "with SKILL from 0 (random presses) to 1 (reads every telegraph)")
       ->option_text("[SKILL]")
       ->expected(0, 1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)  // a second --bot is refused by name below
       ->allow_extra_args(false);
   option("--seed", g.seed, "N", "Seed of every random draw (default 1)");
   option("--dt", g.dt, "SECONDS", "Seconds per frame of the headless clock (default 1/60; windowed: fixed frames)");
