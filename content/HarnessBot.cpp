@@ -9,6 +9,7 @@
 #include "game/Character/CharacterEnums.h"
 #include "game/Character/MoveComponent.h"
 #include "game/Enemies/EnemyCharacterBase.h"
+#include "game/Enemies/Enemy_Normal_Human_LightningMage.h"
 #include "game/Enemies/Magican_Bullet.h"
 #include "game/Enemies/ThirdCharacterBase.h"
 #include "game/GameFlow/PropBase.h"
@@ -91,7 +92,16 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     const bool rushing = std::fabs(vel.x) > c_rushSpeed && (vel.x > 0) == (dx < 0);
     const bool swinging = s == E_CharacterState::ATTACK_MELEE || s == E_CharacterState::ATTACK_OTHER ||
                           s == E_CharacterState::ATTACK_MELEE_DERIVATIVE;
-    if (swinging && d < c_guardReach) v.threat = true;
+    if (swinging && d < c_guardReach) {
+      v.threat = true;
+      v.threatDir = dx > 0 ? 1 : -1;
+    }
+    // A lightning mark on the ground under the knight: out of it by the nearer end.
+    if (auto* mage = dynamic_cast<Enemy_Normal_Human_LightningMage*>(e); mage && mage->LightningMarkShown()) {
+      const float f = static_cast<float>(e->FacingDir());
+      const float a = e->Position().x - 0.4f * f, b = e->Position().x + c_markLength * f;
+      if ((at.x - a) * (at.x - b) <= 0) v.escapeDir = std::fabs(at.x - a) < std::fabs(at.x - b) ? (a > at.x ? 1 : -1) : (b > at.x ? 1 : -1);
+    }
     if (rushing && d < c_rushGuardReach + 1.0f) {
       v.rush = true;
       v.rushDir = dx > 0 ? 1 : -1;
@@ -109,8 +119,10 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     if (b->CurGroup() == E_Gruop::Player || b->IsStop()) continue;
     const vt::Vec3 p = b->transform().position();
     const float dx = at.x - p.x;
-    if (std::fabs(dx) < c_boltGuardReach && std::fabs(at.y - p.y) < 2.5f && (b->CurDir().x > 0) == (dx > 0))
+    if (std::fabs(dx) < c_boltGuardReach && std::fabs(at.y - p.y) < 2.5f && (b->CurDir().x > 0) == (dx > 0)) {
       v.threat = true;
+      v.threatDir = dx > 0 ? -1 : 1;
+    }
   }
   // With no enemy close, a creature with pickups to drop or a pickup lying near is worth the walk.
   if (m_huntThisMoment && v.targetDist > c_enemyTooNear) {
@@ -171,7 +183,7 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   const View& v = m_history[(m_frame - m_delay + c_history) % c_history];
   const float x = knight.Position().x;
 
-  const bool threat = v.threat || v.rush;
+  const bool threat = v.threat || v.rush || v.escapeDir != 0;
   if (threat && !m_threatSeen) {
     // Read or missed, once per threat: the best read them all.
     m_answer = Uniform() < 0.4f + 0.6f * s;
@@ -179,6 +191,15 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   }
   m_threatSeen = threat;
   if (threat && m_answer) {
+    if (v.escapeDir != 0) {
+      // Off the mark before it falls; a dash is the quickest way.
+      c.moveAxis = v.escapeDir;
+      if (knight.FacingDir() == v.escapeDir && m_dashCooldown == 0) {
+        c.dashDown = true;
+        m_dashCooldown = 30;
+      }
+      return c;
+    }
     if (m_dashAnswer && v.rush) {
       // Through the charge: face it and dash at it as it arrives.
       c.moveAxis = v.rushDir;
@@ -189,6 +210,8 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       }
       return c;
     }
+    // The shield guards the front: turn to the threat first.
+    if (v.threatDir != 0 && knight.FacingDir() != v.threatDir) c.moveAxis = v.threatDir;
     c.shieldHeld = true;
     return c;
   }

@@ -42,6 +42,8 @@ class HarnessBot {
   // How far a skilled player walks for a pickup, and how near an enemy stops it.
   static constexpr float c_pickupReach = 9.0f;
   static constexpr float c_enemyTooNear = 3.5f;
+  // The lightning's ground mark, read off the screen: it runs this far ahead of the mage.
+  static constexpr float c_markLength = 7.6f;
 
   // skill < 0: the fixed player; otherwise clamped to 0..1.
   explicit HarnessBot(float skill = -1, std::uint32_t seed = 1);
@@ -55,6 +57,8 @@ class HarnessBot {
   // What the skilled player has read off the screen in one frame.
   struct View {
     bool threat = false;      // a wind-up, a swing or a bolt about to land
+    int threatDir = 0;        // where it comes from: the shield must face it
+    int escapeDir = 0;        // the knight stands on a lightning mark: the way out of it
     bool rush = false;        // a charger running in close
     int rushDir = 0;          // where the charger comes from
     bool targetOpen = false;  // the target is stunned or hurt: a chance to punish
