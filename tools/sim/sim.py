@@ -26,7 +26,7 @@ PHASES = 8
 
 COLUMNS = ["seed", "skill", "exit", "survival_s", "died", "stuck", "stuck_at_s", "phase", "kills", "score",
            "killed_by", "blocks", "parries", "clashes", "perfect_dashes", "pickups", "bosses_met",
-           "bosses_killed", "frame_ms_p50", "frame_ms_p95", "frame_ms_p99", "frame_ms_max", "peak_kb"]
+           "bosses_killed", "first_kill_s", "blows_landed", "blows_taken", "boss_fight_s", "frame_ms_p50", "frame_ms_p95", "frame_ms_p99", "frame_ms_max", "peak_kb"]
 
 
 def read_events(path):
@@ -57,7 +57,10 @@ def killer_of(recent, death_frame):
 
 def summarise_run(seed, skill, code, events_path, dump_path, peak_kb):
     row = {c: 0 for c in COLUMNS}
-    row.update(seed=seed, skill=skill, exit=code, killed_by="", peak_kb=peak_kb, stuck_at_s="")
+    row.update(seed=seed, skill=skill, exit=code, killed_by="", peak_kb=peak_kb, stuck_at_s="", first_kill_s="",
+               boss_fight_s="")
+    boss_since = {}  # boss kind -> when its current life entered
+    fights = []
     met, killed = set(), set()
     recent = []  # the last events, to name a killer
     last_progress = 0.0
@@ -96,8 +99,18 @@ def summarise_run(seed, skill, code, events_path, dump_path, peak_kb):
                 row["pickups"] += 1
             elif kind == "bossEnter":
                 met.add(e.get("enemy") or e.get("who"))
-            elif kind == "kill" and e.get("enemy") in BOSSES:
-                killed.add(e.get("enemy"))
+                boss_since[e.get("enemy")] = t
+            elif kind == "kill":
+                if row["first_kill_s"] == "":
+                    row["first_kill_s"] = round(t, 2)
+                if e.get("enemy") in BOSSES:
+                    killed.add(e.get("enemy"))
+                    if e.get("enemy") in boss_since:
+                        fights.append(t - boss_since.pop(e.get("enemy")))
+            elif kind == "hit" and e.get("attacker") == KNIGHT and e.get("counted"):
+                row["blows_landed"] += 1
+            elif kind == "hurt" and e.get("target") == KNIGHT and e.get("counted") and not e.get("shielded"):
+                row["blows_taken"] += 1
             elif kind == "dead" and e.get("who") == KNIGHT:
                 died_at = t
                 death_frame = e.get("frame", 0)
@@ -121,6 +134,7 @@ def summarise_run(seed, skill, code, events_path, dump_path, peak_kb):
     row["kills"] = dump.get("kills", 0)
     row["score"] = dump.get("score", 0)
     row["bosses_met"] = "+".join(sorted(m for m in met if m))
+    row["boss_fight_s"] = round(statistics.mean(fights), 2) if fights else ""
     row["bosses_killed"] = "+".join(sorted(killed))
     perf = dump.get("perf", {}).get("frameMs", {})
     for q in ("p50", "p95", "p99", "max"):
@@ -180,6 +194,21 @@ def summary_table(rows, skills):
         rs = [r for r in rows if r["skill"] == s and r["died"]]
         counts = [sum(r["phase"] == p for r in rs) for p in range(PHASES)]
         lines.append("  skill %s: %s" % (s, "  ".join("%d:%d" % (p, c) for p, c in enumerate(counts) if c)))
+    lines.append("")
+    lines.append("Against the pace targets (first kill within ~10 s; 3-6 blows a normal kill; 5-8 unblocked blows survived;")
+    lines.append("a boss fight of 30-90 s for a good player):")
+    for s in skills:
+        rs = [r for r in rows if r["skill"] == s]
+        firsts = [r["first_kill_s"] for r in rs if r["first_kill_s"] != ""]
+        kills = sum(r["kills"] for r in rs)
+        taken = [r["blows_taken"] for r in rs if r["died"]]
+        fights = [r["boss_fight_s"] for r in rs if r["boss_fight_s"] != ""]
+        lines.append("  skill %s: first kill median %s s; %.1f blows landed a kill; %s unblocked blows taken before falling (median);"
+                     " boss fight %s" % (
+                         s, "%.1f" % statistics.median(firsts) if firsts else "-",
+                         sum(r["blows_landed"] for r in rs) / kills if kills else 0.0,
+                         "%g" % statistics.median(taken) if taken else "-",
+                         ("median %.0f s over %d kills" % (statistics.median(fights), len(fights))) if fights else "never won"))
     stuck = [r for r in rows if r["stuck"]]
     crashed = [r for r in rows if r["exit"] != 0]
     lines.append("")

@@ -85,7 +85,13 @@ class ReadingARun(unittest.TestCase):
             {"kind": "bossEnter", "who": "Human_Boss", "enemy": "Human", "frame": 6, "t": 0.6},
             {"kind": "kill", "enemy": "Human", "frame": 7, "t": 0.7},
             {"kind": "bossEnter", "who": "M", "enemy": "Minoraur", "frame": 8, "t": 0.8},
+            {"kind": "hit", "attacker": sim.KNIGHT, "target": "Soul", "counted": True, "frame": 8, "t": 0.8},
+            {"kind": "hit", "attacker": sim.KNIGHT, "target": "Soul", "counted": False, "frame": 8, "t": 0.8},
+            {"kind": "hurt", "target": sim.KNIGHT, "counted": True, "shielded": False, "frame": 8, "t": 0.8},
+            {"kind": "hurt", "target": sim.KNIGHT, "counted": True, "shielded": True, "frame": 8, "t": 0.8},
+            {"kind": "hurt", "target": "Soul", "counted": True, "shielded": False, "frame": 8, "t": 0.8},
             knight_death(9, 0.9),
+            {"kind": "hit", "attacker": sim.KNIGHT, "target": "Soul", "counted": True, "frame": 10, "t": 1.0},
             {"kind": "parry", "who": sim.KNIGHT, "frame": 10, "t": 1.0},
             {"kind": "propUse", "prop": "ArmorProp", "frame": 11, "t": 1.1},
         ]
@@ -93,6 +99,8 @@ class ReadingARun(unittest.TestCase):
         self.assertEqual((row["blocks"], row["parries"], row["clashes"], row["perfect_dashes"], row["pickups"]), (1, 1, 1, 1, 1))
         self.assertEqual(row["bosses_met"], "Human+Minoraur")
         self.assertEqual(row["bosses_killed"], "Human")
+        self.assertEqual((row["first_kill_s"], row["blows_landed"], row["blows_taken"]), (0.7, 1, 1))
+        self.assertAlmostEqual(row["boss_fight_s"], 0.1)
 
 
 class TheCurve(unittest.TestCase):
