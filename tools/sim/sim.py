@@ -298,7 +298,7 @@ def survival_png(rows, skills, path):
         cv.line(x0, y1, x1, y1, (0, 0, 0), 2)
     (ax0, ay0, ax1, ay1), (bx0, by0, bx1, by1) = panels
     cv.text(ax0, 12, "share alive vs game time (s)")
-    cv.text(bx0, 12, "share alive at each phase")
+    cv.text(bx0, 12, "share that reached each phase")
     step = 60 if tmax <= 600 else 120 if tmax <= 1200 else 300
     for s in range(0, int(tmax) + 1, step):
         x = ax0 + (ax1 - ax0) * s / tmax
@@ -340,6 +340,19 @@ def survival_png(rows, skills, path):
     cv.png(path)
 
 
+def read_csv(path):
+    """Rows as the runs gave them: numbers back to numbers, the blanks of optional figures kept."""
+    rows = []
+    with open(path, newline="") as f:
+        for r in csv.DictReader(f):
+            for k, v in r.items():
+                if k in ("skill", "killed_by", "bosses_met", "bosses_killed") or v == "":
+                    continue
+                r[k] = float(v) if any(ch in v for ch in ".e") else int(v)
+            rows.append(r)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -351,7 +364,18 @@ def main():
     ap.add_argument("--minutes", type=float, default=20.0, help="game minutes a run may last at most")
     ap.add_argument("--out", default="build/sim", help="folder for runs.csv, summary.md and survival.png")
     ap.add_argument("--keep", action="store_true", help="keep every run's events and state")
+    ap.add_argument("--from-csv", help="no runs: the table and the curve again from a runs.csv written before")
     a = ap.parse_args()
+    if a.from_csv:
+        rows = read_csv(a.from_csv)
+        skills = sorted({r["skill"] for r in rows}, key=float)
+        os.makedirs(a.out, exist_ok=True)
+        table = summary_table(rows, skills)
+        with open(os.path.join(a.out, "summary.md"), "w") as f:
+            f.write(table + "\n")
+        survival_png(rows, skills, os.path.join(a.out, "survival.png"))
+        print(table)
+        return 0
     skills = [s.strip() for s in a.skills.split(",") if s.strip()]
     for s in skills:
         if not 0 <= float(s) <= 1:
