@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
     if (recorded.seed && *recorded.seed != args.seed)
       vt::Log::Warningf("--input {}: recorded with seed {}, played with --seed {}: the checkpoints will differ",
                         args.inputFile, *recorded.seed, args.seed);
+    if (recorded.bot && args.bot)
+      vt::Log::Warningf("--input {}: the bot's presses are in the recording already; --bot adds a second player",
+                        args.inputFile);
     if (recorded.version && *recorded.version != replay::BuildVersion())
       vt::Log::Warningf("--input {}: recorded by version {}, this is {}", args.inputFile, *recorded.version,
                         replay::BuildVersion());
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (recorder.IsOpen() && !args.headless && !args.dtGiven)
+    vt::Log::Warningf("--record: a window without --dt runs on the measured clock; give --dt for a run that replays");
   if (recorder.IsOpen()) {
     char dt[32];
     std::snprintf(dt, sizeof dt, "%.9g", static_cast<double>(args.dt));

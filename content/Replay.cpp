@@ -98,6 +98,8 @@ Header ReadHeader(const std::string& text) {
         h.scene = value;
       } else if (key == "version") {
         h.version = value;
+      } else if (key == "bot") {
+        h.bot = true;
       } else if (key == "settings") {
         h.settings = value;
       }

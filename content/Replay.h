@@ -38,6 +38,7 @@ struct Header {
   std::optional<std::string> scene, version;
   std::optional<std::string> settings;  // the store as JSON text
   std::optional<int64_t> end;           // the frames the recorded run played
+  bool bot = false;                     // a bot played it: its presses are in the timeline
   std::map<int64_t, PartHashes> checks;
 };
 // Reads the header and checkpoints out of a timeline's text (absent in a hand-written one).
