@@ -8,6 +8,7 @@
 #include "game/Character/CharacterBase.h"
 #include "game/Character/CharacterEnums.h"
 #include "game/Character/MoveComponent.h"
+#include "game/Enemies/E_EnemyType.h"
 #include "game/Enemies/EnemyCharacterBase.h"
 #include "game/Enemies/Enemy_Normal_Human_LightningMage.h"
 #include "game/Enemies/Magican_Bullet.h"
@@ -89,10 +90,14 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     const float d = std::fabs(dx);
     const E_CharacterState s = e->CurrentStateId();
     const vt::Vec2 vel = e->GetMoveComponent() ? e->GetMoveComponent()->GetVelocity() : vt::Vec2{};
-    const bool rushing = std::fabs(vel.x) > c_rushSpeed && (vel.x > 0) == (dx < 0);
+    // A charge reads by its speed, or by its pose: a charging body faces the knight.
+    const bool charging = (s == E_CharacterState::DASH || s == E_CharacterState::CHARGE) && e->FacingDir() == (dx < 0 ? 1 : -1);
+    const bool rushing = (std::fabs(vel.x) > c_rushSpeed && (vel.x > 0) == (dx < 0)) || charging;
+    // A boss is big: its blows reach further, as a player sees.
+    const float guardReach = IsBoss(e->EnemyType()) ? c_bossGuardReach : c_guardReach;
     const bool swinging = s == E_CharacterState::ATTACK_MELEE || s == E_CharacterState::ATTACK_OTHER ||
                           s == E_CharacterState::ATTACK_MELEE_DERIVATIVE;
-    if (swinging && d < c_guardReach) {
+    if (swinging && d < guardReach) {
       v.threat = true;
       v.threatDir = dx > 0 ? 1 : -1;
     }
@@ -102,7 +107,7 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
       const float a = e->Position().x - 0.4f * f, b = e->Position().x + c_markLength * f;
       if ((at.x - a) * (at.x - b) <= 0) v.escapeDir = std::fabs(at.x - a) < std::fabs(at.x - b) ? (a > at.x ? 1 : -1) : (b > at.x ? 1 : -1);
     }
-    if (rushing && d < c_rushGuardReach + 1.0f) {
+    if (rushing && d < (charging ? c_chargeReach : c_rushGuardReach + 1.0f)) {
       v.rush = true;
       v.rushDir = dx > 0 ? 1 : -1;
     }

@@ -37,6 +37,9 @@ class HarnessBot {
   static constexpr float c_rushGuardReach = 2.2f;
   // One wind-up in this many goes unguarded (the fixed player).
   static constexpr int c_missEvery = 3;
+  // A boss's blows reach further, and a charge (read by its pose) is answered this close.
+  static constexpr float c_bossGuardReach = 6.0f;
+  static constexpr float c_chargeReach = 3.5f;
   // A bolt this close and coming is guarded (skilled player).
   static constexpr float c_boltGuardReach = 3.0f;
   // How far a skilled player walks for a pickup, and how near an enemy stops it.

@@ -82,3 +82,32 @@ TEST_F(BotSkillScenario, ASeededPlayerPlaysTheSameRunEveryTimeAndAnotherSeedAnot
     EXPECT_NE(a.events, c.events);
   }
 }
+
+// The human boss alone in the training arena for 30 s: its wind-ups are read and guarded, every
+// one, by the best player; random presses take its blows.
+TEST_F(BotSkillScenario, TheBestPlayerGuardsEveryBlowOfTheHumanBossThatRandomPressesTake) {
+  for (int seed : {1, 2, 4, 5}) {
+    SCOPED_TRACE(seed);
+    std::map<std::string, std::pair<int, int>> taken;  // skill -> unblocked blows taken, guards
+    for (const char* skill : {"0", "1"}) {
+      const auto dir = TempDir(std::string("human-") + skill + "-" + std::to_string(seed));
+      const std::string ev = (dir / "events.jsonl").string();
+      const Result r = RunGame("--headless --bot " + std::string(skill) + " --seed " + std::to_string(seed) +
+                               " --scene training --spawn Human:5 --frames 1800 --events " + ev + " --data-dir " +
+                               (dir / "data").string() + " --log-level off");
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      std::ifstream f(ev);
+      for (std::string line; std::getline(f, line);) {
+        const json e = json::parse(line, nullptr, false);
+        if (!e.is_object()) continue;
+        const std::string kind = e.value("kind", "");
+        if (kind == "hurt" && e.value("target", "") == "Knight_Girls" && e.value("counted", false) && !e.value("shielded", true))
+          ++taken[skill].first;
+        if (kind == "block" || kind == "parry") ++taken[skill].second;
+      }
+    }
+    EXPECT_EQ(taken["1"].first, 0) << "no blow of the boss lands unguarded";
+    EXPECT_GE(taken["1"].second, 5) << "the boss swung, and was guarded";
+    EXPECT_GE(taken["0"].first, 3) << "the same boss hurts a player who presses at random";
+  }
+}
