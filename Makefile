@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Uni
 RELEASE   := build/release
 ASAN      := build/asan
 
-.PHONY: all deps release asan run test test-release test-asan bench clean fuzz soak
+.PHONY: all deps release asan run test test-release test-asan bench clean fuzz soak sim
 
 all: release
 
@@ -38,6 +38,10 @@ test-asan: asan
 	  bash tools/run-tests.sh $(ASAN)
 
 test: test-release test-asan
+
+SIM_ARGS ?= --skills 0,1 --seeds 20 --jobs 4
+sim: release
+	/usr/bin/python3 tools/sim/sim.py --binary $(RELEASE)/vantorel $(SIM_ARGS)
 
 bench: release
 	@for b in $(RELEASE)/bench/bench_*; do [ -x "$$b" ] && "$$b" --benchmark_min_time=0.5; done

@@ -27,6 +27,8 @@ constexpr Rule kRules[] = {
     {"--scene", "one of start, training, arena, gallery"},
     {"--spawn", "KIND:X, a character kind and the number X where it stands (e.g. Skeleton:6)"},
     {"--input", "a timeline file to read"},
+    {"--record", "a file to write the run's replay to"},
+    {"--bot", "nothing, or a skill from 0 (random presses) to 1 (reads every telegraph)"},
     {"--data-dir", "a folder for the settings and records"},
     {"--settings", "a platform settings file (JSON) to read"},
     {"--events", "a file to write the events to"},
@@ -105,21 +107,35 @@ bool ReadableFile(const char* flag, const std::string& path, std::string& error)
 // Every value as given: each flag collects all its occurrences, checked by Check().
 struct Given {
   std::vector<std::string> seed, dt, frames, scene, spawns, input, dataDir, settings, events, dumpState, dumpAt,
-      screenshots, logLevel, window;
+      screenshots, logLevel, window, record, bot;
 };
 
-bool Check(const Given& g, CommandLine& out, std::string& error) {
+// `botCount`: how often --bot came (given without a skill it leaves no value).
+bool Check(const Given& g, std::size_t botCount, CommandLine& out, std::string& error) {
   const auto& [seed, dt, frames, scene, spawns, input, dataDir, settings, events, dumpState, dumpAt, screenshots,
-               logLevel, window] = g;
+               logLevel, window, record, bot] = g;
   for (auto [flag, values] : {std::pair{"--seed", &seed}, {"--dt", &dt}, {"--frames", &frames}, {"--scene", &scene},
                               {"--input", &input}, {"--data-dir", &dataDir}, {"--settings", &settings},
                               {"--events", &events}, {"--dump-state", &dumpState}, {"--log-level", &logLevel},
-                              {"--window", &window}})
+                              {"--window", &window}, {"--record", &record}})
     if (!Single(flag, *values, error)) return false;
 
   if (!seed.empty() && !WholeNumber(seed[0], out.seed)) {
     error = Refused("--seed", seed[0]);
     return false;
+  }
+  out.seedGiven = !seed.empty();
+  out.sceneGiven = !scene.empty();
+  if (botCount > 1) {
+    error = std::string("--bot: given ") + std::to_string(botCount) + " times; give it once, with " + Expected("--bot");
+    return false;
+  }
+  if (botCount > 0 || !bot.empty()) {
+    out.bot = true;
+    if (!bot.empty() && !bot[0].empty() && (!FiniteNumber(bot[0], out.botSkill) || out.botSkill < 0 || out.botSkill > 1)) {
+      error = Refused("--bot", bot[0]);
+      return false;
+    }
   }
   if (!dt.empty()) {
     if (!FiniteNumber(dt[0], out.dt) || out.dt < 0.0001f || out.dt > 1.0f) {
@@ -164,7 +180,7 @@ bool Check(const Given& g, CommandLine& out, std::string& error) {
     }
     out.dataDir = dataDir[0];
   }
-  for (auto [flag, values, target] : {std::tuple{"--events", &events, &out.eventsFile},
+  for (auto [flag, values, target] : {std::tuple{"--events", &events, &out.eventsFile}, {"--record", &record, &out.recordFile},
                                       {"--dump-state", &dumpState, &out.dumpState}}) {
     if (values->empty()) continue;
     if ((*values)[0].empty()) {
@@ -234,13 +250,19 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
     app.add_option(flag, into, help)->option_text(type)->allow_extra_args(false);
   };
   app.add_flag("--headless", out.headless, "Run without a window (deterministic clock)");
-  app.add_flag("--bot", out.bot, "A simple player holds the controls: walks to enemies, swings, guards most wind-ups");
+  CLI::Option* botOption = app.add_option("--bot", g.bot, "A player holds the controls; alone: the fixed player that guards two wind-ups in three; "
+                 "with SKILL from 0 (random presses) to 1 (reads every telegraph)")
+      ->option_text("[SKILL]")
+      ->expected(0, 1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)  // a second --bot is refused by name below
+      ->allow_extra_args(false);
   option("--seed", g.seed, "N", "Seed of every random draw (default 1)");
   option("--dt", g.dt, "SECONDS", "Seconds per frame of the headless clock (default 1/60; windowed: fixed frames)");
   option("--frames", g.frames, "N", "Stop after this many frames");
   option("--scene", g.scene, "NAME", "Scene to start in: start, training, arena, gallery");
   option("--spawn", g.spawns, "KIND:X", "Place a character at x in the training scene (repeatable)");
   option("--input", g.input, "FILE", "Scripted input timeline (FRAME COMMAND ARGS per line)");
+  option("--record", g.record, "FILE", "Write the run as a replay (its seed, settings, every control and state checkpoints) to FILE");
   option("--data-dir", g.dataDir, "DIR", "Where settings and records are kept (default: the XDG data directory)");
   option("--settings", g.settings, "FILE", "Platform settings: service ids and keys, the desktop stand-in's answers");
   option("--events", g.events, "FILE", "Write what happens (hits, states, sounds...) as JSON lines to FILE");
@@ -276,7 +298,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, int& exitCode) {
                                           : what + "; --help lists the flags";
     }
   }
-  if (error.empty() && Check(g, out, error))
+  if (error.empty() && Check(g, botOption->count(), out, error))
     return true;
   std::fprintf(stderr, "%s\n", error.c_str());
   exitCode = kExitUsage;

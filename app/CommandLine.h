@@ -12,6 +12,8 @@ constexpr int kExitClean = 0;
 constexpr int kExitRunFailed = 1;
 // The run did not start: a usage error (a flag, its value, a file it names) or unusable game data.
 constexpr int kExitUsage = 2;
+// A replay (--input of a recorded run) whose state left the recording's at a checkpoint.
+constexpr int kExitReplayDiverged = 3;
 
 // "FRAME:FILE" of --dump-at and --screenshot. `frame` counts the frames run: 1 is after the
 // first frame; 0 is read as 1, since before the first frame the scene has not started.
@@ -24,13 +26,15 @@ struct FrameFile {
 struct CommandLine {
   bool headless = false;
   bool bot = false;
+  float botSkill = -1;  // < 0: the fixed player of `--bot` alone
   std::uint32_t seed = 1;
+  bool seedGiven = false, sceneGiven = false;
   float dt = 1.0f / 60.0f;
   bool dtGiven = false;
   std::int64_t frames = -1;  // < 0: until the game quits
   std::string scene = "start";
   std::vector<std::pair<std::string, float>> spawns;  // KIND, x
-  std::string inputFile, dataDir, settingsFile, eventsFile, dumpState;
+  std::string inputFile, recordFile, dataDir, settingsFile, eventsFile, dumpState;
   std::string logLevel = "info";
   int windowWidth = 1280, windowHeight = 720;
   std::vector<FrameFile> dumps, screenshots;

@@ -219,6 +219,9 @@ bool GameRuntime::Start(std::string& error) {
 }
 
 void GameRuntime::Apply(const InputCommand& c) {
+  // The controls are recorded as the knight gets them (WriteControls); every other command as given.
+  if (m_options.recorder && c.verb != "stick" && c.verb != "press" && c.verb != "release")
+    m_options.recorder->Command(m_frames, c);
   if (c.verb == "stick") {
     m_scriptStick = c.x;
   } else if (c.verb == "press") {
@@ -499,7 +502,7 @@ void GameRuntime::WriteControls() {
   // overwritten by the next frame's write.
   vt::DesktopControls dev = vt::Input::controls();
   if (m_options.bot) {
-    if (!m_bot) m_bot = std::make_unique<HarnessBot>();
+    if (!m_bot) m_bot = std::make_unique<HarnessBot>(m_options.botSkill, m_options.seed);
     dev = vt::DesktopControls::Merge(m_bot->Decide(*m_scene), dev);
   }
   // The script's stick is the on-screen joystick: its deflection reaches the knight as the HUD rounds it.
@@ -508,6 +511,7 @@ void GameRuntime::WriteControls() {
   dev.attackDown = dev.attackDown || m_attackPulse;
   dev.dashDown = dev.dashDown || m_dashPulse;
   dev.shieldHeld = dev.shieldHeld || m_scriptShield;
+  if (m_options.recorder) m_options.recorder->Controls(m_frames, dev);
   GamePanel* hud = GamePanel::Active();
   if (hud && hud->IsVisible()) {
     // The HUD owns the controls: the keyboard, the pad and the script press its buttons.

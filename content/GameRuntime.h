@@ -18,6 +18,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "content/HarnessBot.h"
 #include "content/InputScript.h"
+#include "content/Replay.h"
 
 class ITapTapAdapter;
 struct CharacterKind;
@@ -40,6 +41,8 @@ struct RuntimeOptions {
   bool audible = false;  // false: sounds are counted and timed but never mixed (headless)
   bool loadArt = false;  // the atlases (windowed; headless runs need only the clip tables)
   bool bot = false;      // the harness's simple player holds the controls
+  float botSkill = -1;   // its skill, 0..1; < 0: the fixed player
+  replay::Recorder* recorder = nullptr;  // writes every control and command of the run
 };
 
 class GameRuntime {

@@ -56,6 +56,7 @@ json Comparable(json j) {
   j.erase("startup");
   j.erase("time");
   j.erase("unscaledTime");
+  j.erase("perf");  // the machine's frame times, in the state at exit only
   return j;
 }
 
@@ -79,6 +80,13 @@ TEST_F(HarnessFlagsScenario, UsageErrorsNameTheFlagAndWhatItTakesWithOneExitCode
       {"--seed -1", {"--seed", "'-1'"}},
       {"--seed 4294967296", {"--seed", "'4294967296'"}},
       {"--seed --bot", {"--seed", "'--bot' where its value goes"}},
+      {"--bot 2", {"--bot", "a skill from 0 (random presses) to 1", "'2'"}},
+      {"--bot -0.5", {"--bot", "'-0.5'"}},
+      {"--bot nan", {"--bot", "'nan'"}},
+      {"--bot good", {"--bot", "'good'"}},
+      {"--bot 1 --bot 0", {"--bot", "given 2 times"}},
+      {"--record", {"--record", "got nothing"}},
+      {"--record a --record b", {"--record", "given 2 times"}},
       {"--dt abc", {"--dt", "number from 0.0001 to 1", "'abc'"}},
       {"--dt 0", {"--dt", "'0'"}},
       {"--dt nan", {"--dt", "'nan'"}},
