@@ -24,8 +24,9 @@ std::string ReadText(const std::filesystem::path& p) {
 
 // The state without what the machine or the replay's own input route decide: the frame times, and
 // the script's stick (a recording holds the stick the bot held, a live run's script holds none).
+// The run's own state: this machine's timings and memory differ between two runs of it.
 json Comparable(json j) {
-  j.erase("perf");
+  for (const char* machine : {"perf", "startup", "memory"}) j.erase(machine);
   j.erase("input");
   return j;
 }
