@@ -13,28 +13,10 @@
 namespace vt::testing {
 namespace {
 
-// 16-bit PCM WAV of a tone, so a conversion that drops, shifts or resamples wrongly shows.
+// A tone, so a conversion that drops, shifts or resamples wrongly shows.
 void WriteTone(const std::filesystem::path& path, int rate, int channels, int frames) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
-  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
-  const uint32_t data = static_cast<uint32_t>(frames) * static_cast<uint32_t>(channels) * 2u;
-  out.write("RIFF", 4);
-  u32(36 + data);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(static_cast<uint16_t>(channels));
-  u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate * channels * 2));
-  u16(static_cast<uint16_t>(channels * 2));
-  u16(16);
-  out.write("data", 4);
-  u32(data);
-  for (int f = 0; f < frames; ++f)
-    for (int c = 0; c < channels; ++c)
-      u16(static_cast<uint16_t>(static_cast<int16_t>(12000 * std::sin(f * 0.05 * (c + 1)))));
+  WriteWav(path, rate, channels, frames,
+           [](int f, int c) { return static_cast<int16_t>(12000 * std::sin(f * 0.05 * (c + 1))); });
 }
 
 struct ToneCase {

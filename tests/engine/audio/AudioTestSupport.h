@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -49,8 +50,10 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-// 16-bit PCM WAV of silence: `frames` frames of `channels` channels at `rate` Hz.
-inline void WriteWav(const std::filesystem::path& path, int rate, int channels, int frames) {
+// 16-bit PCM WAV: `frames` frames of `channels` channels at `rate` Hz, each sample
+// `sample(frame, channel)`, or silence without one.
+inline void WriteWav(const std::filesystem::path& path, int rate, int channels, int frames,
+                     const std::function<int16_t(int, int)>& sample = {}) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
@@ -68,8 +71,13 @@ inline void WriteWav(const std::filesystem::path& path, int rate, int channels, 
   u16(16);
   out.write("data", 4);
   u32(data);
-  const std::string zeros(data, '\0');
-  out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  if (!sample) {
+    const std::string zeros(data, '\0');
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    return;
+  }
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c) u16(static_cast<uint16_t>(sample(f, c)));
 }
 
 // Captures stderr (the log's sink) with the log opened down to debug. Counts only the engine
