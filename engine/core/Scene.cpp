@@ -179,6 +179,7 @@ void Scene::FlushDestroyed() {
     // Unlink, then free.
     const auto gone = [](Component* c) { return c->m_destroyMarked || c->m_gameObject->m_destroyMarked; };
     std::erase_if(m_components, gone);
+    for (auto& ix : m_typeIndexes) std::erase_if(ix->items, gone);
     if (std::erase_if(m_live, gone) > 0) ++m_liveVersion;
     for (Component* c : comps) {
       if (c->m_gameObject->m_destroyMarked) continue;

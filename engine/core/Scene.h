@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -45,11 +46,13 @@ class Scene {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // Walks only the components of type T: the scene keeps an index of each type searched this way
+  // from its first search on, so a search made every frame costs the matches, not the scene.
+  // The order is the order the components were added, as a walk over every component would give.
   template <class T>
   void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
-    for (Component* c : m_components)
-      if (Visible(c, includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (Component* c : IndexOf<T>())
+      if (Visible(c, includeInactive)) out.push_back(Downcast<T>(c));
   }
   // Active objects only, like the engine's tag search.
   GameObject* FindWithTag(std::string_view tag) const;
@@ -99,6 +102,30 @@ class Scene {
   void Register(Component* c) {
     c->m_order = m_nextOrder++;
     m_components.push_back(c);
+    for (auto& ix : m_typeIndexes)
+      if (ix->matches(c)) ix->items.push_back(c);
+  }
+  // The components of one type, in the order added; built on the first search for the type.
+  struct TypeIndex {
+    const void* key;
+    bool (*matches)(Component*);
+    std::vector<Component*> items;
+  };
+  template <class T>
+  static T* Downcast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+  }
+  template <class T>
+  const std::vector<Component*>& IndexOf() const {
+    for (auto& ix : m_typeIndexes)
+      if (ix->key == TypeKey<T>()) return ix->items;
+    auto ix = std::make_unique<TypeIndex>(
+        TypeIndex{TypeKey<T>(), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, {}});
+    for (Component* c : m_components)
+      if (ix->matches(c)) ix->items.push_back(c);
+    m_typeIndexes.push_back(std::move(ix));
+    return m_typeIndexes.back()->items;
   }
   void Enlist(Component* c);
   void Delist(Component* c);
@@ -113,6 +140,7 @@ class Scene {
   std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> m_systems;
   std::vector<std::unique_ptr<GameObject>> m_objects;
   std::vector<Component*> m_components;  // every component, in the order added
+  mutable std::vector<std::unique_ptr<TypeIndex>> m_typeIndexes;
   // The components whose OnEnable ran (active object, enabled), by registration order: the frame's
   // passes walk these, not the pooled and parked ones.
   std::vector<Component*> m_live;

@@ -4,7 +4,9 @@
 // second, never a wall: a charge, a dash or a knockback passes through (PassesThroughBodies), and
 // a walk only stops at the back of a crowd. Blows and hurt boxes are untouched, so who hits whom
 // does not change. The knight is never moved: its feet answer the stick alone.
+#include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,15 @@ struct SeparationBody {
 // harder, so a squeezed row opens from its tightest pair instead of locking. Bodies at the same x part with the earlier one going left. A pushed body
 // that walks into the push has that walk taken back, so a crowd that chases the knight stops at
 // its back instead of squeezing in.
+// Only neighbours along x are compared (a sweep over the bodies sorted by x), and the pairs that
+// overlap are applied in the order of their indices, so the sums match a walk over every pair bit
+// for bit. The scratch keeps the sort and the pairs between calls.
+struct SeparationScratch {
+  std::vector<uint32_t> byX;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+};
+void SeparateBodies(std::span<const SeparationBody> bodies, float gap, float stiffness, float pushSpeed, float dt,
+                    std::vector<float>& dx, SeparationScratch& scratch);
 void SeparateBodies(std::span<const SeparationBody> bodies, float gap, float stiffness, float pushSpeed, float dt,
                     std::vector<float>& dx);
 
@@ -40,4 +51,5 @@ class BodySeparation : public vt::Component {
   std::vector<CharacterBase*> m_fighters;
   std::vector<SeparationBody> m_bodies;
   std::vector<float> m_dx;
+  SeparationScratch m_scratch;
 };

@@ -107,6 +107,58 @@ TEST_F(SceneTest, FindsSkipInactiveUnlessAskedAndSkipDestroyed) {
   EXPECT_EQ(s.FindWithTag("Player"), nullptr);
 }
 
+namespace {
+struct Derived : Other {};
+struct Mixin {
+  virtual ~Mixin() = default;
+};
+struct WithMixin : Component, Mixin {};
+}  // namespace
+
+// The plural find keeps an index per type from its first call: what it returns must stay what a
+// walk over the whole scene would, in the same order, through adds, deactivation and destruction.
+TEST_F(SceneTest, FindingAllOfATypeFollowsAddsAndDestructionInTheOrderAdded) {
+  Scene s;
+  std::vector<Component*> added;  // every Other, in order
+  const auto walk = [&](bool inactive) {
+    std::vector<Other*> want;
+    for (Component* c : added)
+      if (!c->IsDestroyed() && (inactive || c->gameObject().activeInHierarchy())) want.push_back(static_cast<Other*>(c));
+    return want;
+  };
+  const auto found = [&](bool inactive) {
+    std::vector<Other*> out;
+    s.FindObjectsOfType(out, inactive);
+    return out;
+  };
+  GameObject* a = s.CreateGameObject("a");
+  added.push_back(a->AddComponent<Other>());
+  a->AddComponent<Probe>("p");
+  EXPECT_EQ(found(false), walk(false));  // the index is built here
+  GameObject* b = s.CreateGameObject("b");
+  added.push_back(b->AddComponent<Derived>());
+  added.push_back(a->AddComponent<Other>());
+  b->SetActive(false);
+  EXPECT_EQ(found(false), walk(false));
+  EXPECT_EQ(found(true), walk(true));
+  ASSERT_EQ(found(true).size(), 3u);
+  s.Destroy(a);
+  EXPECT_EQ(found(true), walk(true)) << "marked for destruction: gone at once";
+  s.FlushDestroyed();
+  added.erase(added.begin());
+  added.erase(added.begin() + 1);
+  b->SetActive(true);
+  added.push_back(s.CreateGameObject("c")->AddComponent<Other>());
+  EXPECT_EQ(found(false), walk(false));
+  ASSERT_EQ(found(false).size(), 2u);
+
+  // A type that is not a component itself is found through its component.
+  WithMixin* m = s.CreateGameObject("m")->AddComponent<WithMixin>();
+  std::vector<Mixin*> mixins;
+  s.FindObjectsOfType(mixins);
+  EXPECT_EQ(mixins, std::vector<Mixin*>{static_cast<Mixin*>(m)});
+}
+
 TEST_F(SceneTest, DestroyingParentDestroysChildrenAndCallbacksMayDestroyMore) {
   Scene s;
   GameObject* parent = s.CreateGameObject("p");

@@ -1,6 +1,10 @@
 // The push that keeps standing bodies apart: who moves, how far in one step, and when nobody does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "game/Character/BodySeparation.h"
@@ -56,6 +60,58 @@ TEST(BodySeparation, AStackSpreadsIntoARowAtTheGapAndStaysThere) {
   for (size_t i = 1; i < bodies.size(); ++i) {
     EXPECT_GT(bodies[i].x, bodies[i - 1].x) << "the creation order is kept, left to right";
     EXPECT_NEAR(bodies[i].x - bodies[i - 1].x, 1.2f, 0.02f) << i;
+  }
+}
+
+// Every pair, in index order: what the sweep must reproduce bit for bit, since the sums of
+// pushes depend on their order and a seeded run must not change.
+std::vector<float> AllPairs(const std::vector<SeparationBody>& bodies, float dt) {
+  std::vector<float> dx(bodies.size(), 0.0f);
+  const float maxStep = kPush * dt;
+  for (size_t i = 0; i < bodies.size(); ++i)
+    for (size_t j = i + 1; j < bodies.size(); ++j) {
+      const SeparationBody &a = bodies[i], &b = bodies[j];
+      if ((!a.movable && !b.movable) || a.top <= b.bottom || b.top <= a.bottom) continue;
+      const float apart = b.x - a.x;
+      const float overlap = a.halfWidth + b.halfWidth + kGap - std::fabs(apart);
+      if (overlap <= 0) continue;
+      const float side = apart >= 0 ? 1.0f : -1.0f;
+      const float step = std::min({overlap, overlap * kStiffness * dt, maxStep});
+      if (a.movable) dx[i] -= side * step;
+      if (b.movable) dx[j] += side * step;
+    }
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    dx[i] = std::clamp(dx[i], -maxStep, maxStep);
+    if (dx[i] * bodies[i].vx < 0) dx[i] -= bodies[i].vx * dt;
+  }
+  return dx;
+}
+
+TEST(BodySeparation, TheSweepGivesExactlyTheSumsOfEveryPair) {
+  // Crowds packed and loose, of mixed widths and heights, with stacks at one x, pairs exactly at
+  // their reach, and fixed bodies; one scratch reused throughout as the game does.
+  std::mt19937 rng(7);
+  SeparationScratch scratch;
+  std::vector<float> dx;
+  for (int round = 0; round < 400; ++round) {
+    const int n = 1 + round % 60;
+    const float spread = round % 3 == 0 ? 2.0f : round % 3 == 1 ? 15.0f : 60.0f;
+    std::uniform_real_distribution<float> x(-spread, spread), w(0.2f, 1.5f), y(0, 3), v(-6, 6);
+    std::vector<SeparationBody> bodies;
+    for (int i = 0; i < n; ++i) {
+      float px = x(rng);
+      if (i > 0 && round % 5 == 0) px = bodies[static_cast<size_t>(i) / 2].x;  // stacked
+      const float hw = w(rng), bottom = y(rng);
+      if (i > 0 && round % 7 == 0)  // just inside or outside the reach of the one before
+        px = bodies.back().x + bodies.back().halfWidth + hw + kGap + (i % 2 ? 1e-6f : -1e-6f);
+      bodies.push_back({px, bottom, bottom + 0.5f + y(rng), hw, v(rng), i % 4 != 0});
+    }
+    SeparateBodies(bodies, kGap, kStiffness, kPush, kDt, dx, scratch);
+    const std::vector<float> want = AllPairs(bodies, kDt);
+    ASSERT_EQ(dx.size(), want.size());
+    for (size_t i = 0; i < dx.size(); ++i)
+      ASSERT_EQ(std::memcmp(&dx[i], &want[i], sizeof(float)), 0) << "round " << round << ", body " << i << ": "
+                                                                  << dx[i] << " against " << want[i];
   }
 }
 
