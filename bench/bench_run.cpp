@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -126,6 +127,8 @@ void BM_HeaviestPhase(benchmark::State& state) {
     game->Apply(heal);
     game->RunFrame(kDt);
   }
+  // VANTOREL_TRACE_ALLOCS=N prints the call stacks of the first N allocations of the timed frames.
+  if (const char* trace = std::getenv("VANTOREL_TRACE_ALLOCS")) bench::TraceNextAllocations(std::atoi(trace));
   long long frames = 0, allocs = 0, allocating = 0;
   for (auto _ : state) {
     game->Apply(heal);
@@ -136,6 +139,7 @@ void BM_HeaviestPhase(benchmark::State& state) {
     allocating += a > 0;
     ++frames;
   }
+  bench::TraceNextAllocations(0);
   state.counters["phase"] = EnemyCreateMgr::Instance()->CurPhase();
   state.counters["enemies"] = static_cast<double>(EnemyCreateMgr::Instance()->ActiveEnemys.size());
   state.counters["allocs"] = static_cast<double>(allocs);

@@ -134,7 +134,8 @@ void Enemy_Normal_Monster_Eye_AttackReadyState::OnEnter() {
   m_cdTime = 0;
   m_horizontal = HorizontalFor(vt::Random::Range(0, 100));
   // The dives get their own wind-up pose: the eye rears up and stares at the sky.
-  if (!m_horizontal) PlayAnim(c_diveTelegraphAnim);
+  static const std::string dive(c_diveTelegraphAnim);  // too long for a string's own buffer: made once
+  if (!m_horizontal) PlayAnim(dive);
   m_Owner->CurCharacterActionState = E_CharacterActionState::Normal;
 }
 
@@ -384,13 +385,13 @@ vt::Vec2 Enemy_Normal_Monster_Eye_RandomDashState::AimAtPrey(vt::Vec2 pos, vt::V
   return best ? (*best - pos).Normalized() : reflected.Normalized();
 }
 
-std::vector<vt::Vec2> Enemy_Normal_Monster_Eye_RandomDashState::Prey() const {
-  std::vector<vt::Vec2> out;
-  std::vector<CharacterBase*> all;
-  m_Owner->scene().FindObjectsOfType(all);
-  for (CharacterBase* c : all)
-    if (c != m_Owner && !c->IsDead() && !c->FullyNoHurtFlg() && m_Owner->IsEnemyGroup(c)) out.push_back(c->Position());
-  return out;
+const std::vector<vt::Vec2>& Enemy_Normal_Monster_Eye_RandomDashState::Prey() {
+  m_prey.clear();
+  m_found.clear();
+  m_Owner->scene().FindObjectsOfType(m_found);
+  for (CharacterBase* c : m_found)
+    if (c != m_Owner && !c->IsDead() && !c->FullyNoHurtFlg() && m_Owner->IsEnemyGroup(c)) m_prey.push_back(c->Position());
+  return m_prey;
 }
 
 void Enemy_Normal_Monster_Eye_RandomDashState::LogicUpdate() {

@@ -155,7 +155,9 @@ class Enemy_Normal_Monster_Eye_RandomDashState : public EnemyRunStateBase {
  private:
   void SetDirection(vt::Vec2 d);
   // Where the living characters its contact hurts stand now.
-  std::vector<vt::Vec2> Prey() const;
+  const std::vector<vt::Vec2>& Prey();
+  std::vector<class CharacterBase*> m_found;  // kept between bounces: no allocation in the fight
+  std::vector<vt::Vec2> m_prey;
   Enemy_Normal_Monster_Eye* m_eye;
   float m_timer = 0;
   bool m_overFlg = false;

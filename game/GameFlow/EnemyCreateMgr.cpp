@@ -259,7 +259,9 @@ bool EnemyCreateMgr::Acceptable(E_EnemyType _type, const EnemyCreatePhase& _phas
   }
   if (!IsBoss(_type)) return true;
   if (CurBossCount() >= _phase.maxBossCount) return false;
-  if (ActiveBossEnemyTypeType().count(_type)) return false;
+  // One of each boss at a time (asked without building the set, which allocates).
+  for (const auto& ref : ActiveEnemys)
+    if (EnemyCharacterBase* e = ref.Get(); e && e->EnemyType() == _type) return false;
   return BossMayCome(_type);
 }
 
