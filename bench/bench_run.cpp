@@ -67,12 +67,11 @@ void BM_ArenaFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 
-// A crowd of N enemies of the common kinds spread over the arena, fighting a knight who is healed
-// every frame so the crowd stays busy; no bot, so the figure is the game's own cost. The ratio of
-// the 40-enemy frame to the 10-enemy one shows whether the cost grows linearly.
-void BM_CrowdFrame(benchmark::State& state) {
-  vt::Log::SetLevel(vt::Log::Level::Error);
-  const int n = static_cast<int>(state.range(0));
+// A crowd of N enemies of the common kinds spread over the training ground, fighting a knight who
+// is healed every frame so the crowd stays busy; no bot, so the figure is the game's own cost.
+void CrowdFrame(GameRuntime& game);
+
+std::unique_ptr<GameRuntime> StartCrowd(int n, std::string& error) {
   const auto dir = std::filesystem::temp_directory_path() / "vantorel-bench-crowd";
   std::filesystem::remove_all(dir);
   RuntimeOptions o;
@@ -81,29 +80,70 @@ void BM_CrowdFrame(benchmark::State& state) {
   o.dataDir = dir.string();
   const char* kinds[] = {"Skeleton", "Wolf", "Soul", "Hat", "Magican", "LightningMage"};
   for (int i = 0; i < n; ++i) o.spawns.emplace_back(kinds[i % 6], -30.0f + 60.0f * static_cast<float>(i) / static_cast<float>(n));
-  GameRuntime game(o);
+  auto game = std::make_unique<GameRuntime>(o);
+  if (!game->Start(error)) return nullptr;
+  for (int i = 0; i < 600; ++i) CrowdFrame(*game);  // the crowd closes in on the knight
+  return game;
+}
+
+void CrowdFrame(GameRuntime& game) {
+  static const InputCommand heal = [] {
+    InputCommand c;
+    c.verb = "heal";
+    return c;
+  }();
+  game.Apply(heal);
+  game.RunFrame(kDt);
+}
+
+void BM_CrowdFrame(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Error);
+  const int n = static_cast<int>(state.range(0));
   std::string error;
-  if (!game.Start(error)) {
+  auto game = StartCrowd(n, error);
+  if (!game) {
     state.SkipWithError(error.c_str());
     return;
   }
-  InputCommand heal;
-  heal.verb = "heal";
-  for (int i = 0; i < 600; ++i) {
-    game.Apply(heal);
-    game.RunFrame(kDt);
-  }
   long long frames = 0, allocs = 0;
   for (auto _ : state) {
-    game.Apply(heal);
     const long long before = bench::AllocCount();
-    game.RunFrame(kDt);
+    CrowdFrame(*game);
     allocs += bench::AllocCount() - before;
     ++frames;
   }
   state.counters["enemies"] = n;
-  state.counters["contacts"] = game.GetScene().GetSystem<vt::PhysicsWorld2D>().ContactCount();
+  state.counters["contacts"] = game->GetScene().GetSystem<vt::PhysicsWorld2D>().ContactCount();
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+}
+
+// Whether the frame grows linearly: the crowds of 10 and 40 in one run, each timed over the same
+// frames after the same warm-up, and the ratio of the two (the goal is at most 2). The fixed and
+// per-enemy costs are the line through the two points.
+void BM_CrowdRatio(benchmark::State& state) {
+  vt::Log::SetLevel(vt::Log::Level::Error);
+  constexpr int kFrames = 6000;
+  double us[2] = {0, 0};
+  const int sizes[2] = {10, 40};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      std::string error;
+      auto game = StartCrowd(sizes[k], error);
+      if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < kFrames; ++f) CrowdFrame(*game);
+      us[k] = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+    }
+  }
+  const double perEnemy = (us[1] - us[0]) / (sizes[1] - sizes[0]);
+  state.counters["us_10"] = us[0];
+  state.counters["us_40"] = us[1];
+  state.counters["ratio_40_to_10"] = us[0] > 0 ? us[1] / us[0] : 0;
+  state.counters["us_per_enemy"] = perEnemy;
+  state.counters["us_fixed"] = us[0] - sizes[0] * perEnemy;
 }
 
 // The last phase of the waves, the bot fighting and healed every frame so the crowd of the phase's
@@ -212,6 +252,7 @@ BENCHMARK(BM_TwoHourSoak)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeaviestPhase)->Unit(benchmark::kMicrosecond)->Iterations(10000);
 BENCHMARK(BM_CrowdFrame)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BotRunRealTimeFactor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
