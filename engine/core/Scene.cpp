@@ -86,6 +86,7 @@ void Scene::Enlist(Component* c) {
                              [](const Component* a, uint64_t o) { return a->m_order < o; });
   m_live.insert(at, c);
   ++m_liveVersion;
+  if (!c->m_started) ++m_unstarted;
 }
 
 void Scene::Delist(Component* c) {
@@ -94,6 +95,7 @@ void Scene::Delist(Component* c) {
   if (at != m_live.end() && *at == c) {
     m_live.erase(at);
     ++m_liveVersion;
+    if (!c->m_started) --m_unstarted;
   }
 }
 
@@ -118,9 +120,11 @@ void Scene::ForEachLive(F&& f) {
 }
 
 void Scene::RunStarts() {
-  ForEachLive([](Component* c) {
+  if (m_unstarted == 0) return;  // the common frame: everything live has started
+  ForEachLive([this](Component* c) {
     if (!c->m_started && c->isActiveAndEnabled()) {
       c->m_started = true;
+      --m_unstarted;
       c->Start();
     }
   });
@@ -180,6 +184,8 @@ void Scene::FlushDestroyed() {
     const auto gone = [](Component* c) { return c->m_destroyMarked || c->m_gameObject->m_destroyMarked; };
     std::erase_if(m_components, gone);
     for (auto& ix : m_typeIndexes) std::erase_if(ix->items, gone);
+    for (Component* c : m_live)
+      if (!c->m_started && gone(c)) --m_unstarted;
     if (std::erase_if(m_live, gone) > 0) ++m_liveVersion;
     for (Component* c : comps) {
       if (c->m_gameObject->m_destroyMarked) continue;

@@ -146,6 +146,7 @@ class Scene {
   std::vector<Component*> m_live;
   uint64_t m_nextOrder = 0;
   uint64_t m_liveVersion = 0;  // bumped by every change of m_live
+  size_t m_unstarted = 0;      // live components whose Start has not run: RunStarts walks only while any
   std::vector<GameObject*> m_pendingObjects;
   std::vector<Component*> m_pendingComponents;
   RoutineScheduler m_routines;

@@ -1,6 +1,7 @@
 // Object lifecycle, handles, finds and deferred destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,45 @@ TEST_F(SceneTest, ComponentsAddedDuringUpdateStartNextFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"late:Awake", "late:OnEnable"}));
   s.Update();
   EXPECT_EQ(log.back(), "late:Update");
+}
+
+// The frame skips the walk for starts while everything live has started: every way a component
+// comes to need its Start must still get it, once, and the ones destroyed first must not leave
+// the count wrong for those that follow.
+TEST_F(SceneTest, EveryComponentStartsOnceHoweverItBecomesLive) {
+  Scene s;
+  GameObject* a = s.CreateGameObject("a");
+  a->AddComponent<Probe>("a");
+  GameObject* parked = s.CreateGameObject("parked");
+  parked->SetActive(false);
+  parked->AddComponent<Probe>("parked");
+  GameObject* doomed = s.CreateGameObject("doomed");
+  doomed->AddComponent<Probe>("doomed");
+  s.Destroy(doomed);  // live but never started, then gone
+  s.FlushDestroyed();
+  s.Update();
+  s.Update();  // nothing left to start: the walk is skipped
+  parked->SetActive(true);
+  s.Update();
+  Probe* off = a->AddComponent<Probe>("off");
+  off->SetEnabled(false);  // woken, never live
+  s.Update();
+  off->SetEnabled(true);
+  s.Update();
+  off->SetEnabled(false);
+  off->SetEnabled(true);  // back on the list, already started
+  s.Update();
+  const auto starts = [&](const std::string& id) { return std::count(log.begin(), log.end(), id + ":Start"); };
+  EXPECT_EQ(starts("a"), 1);
+  EXPECT_EQ(starts("parked"), 1);
+  EXPECT_EQ(starts("off"), 1);
+  EXPECT_EQ(starts("doomed"), 0);
+  // Each started before its first update.
+  for (const char* id : {"a", "parked", "off"}) {
+    const auto start = std::find(log.begin(), log.end(), std::string(id) + ":Start");
+    const auto update = std::find(log.begin(), log.end(), std::string(id) + ":Update");
+    EXPECT_LT(start, update) << id;
+  }
 }
 
 TEST_F(SceneTest, TemplatesBuildFreshObjects) {
