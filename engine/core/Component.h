@@ -57,6 +57,10 @@ class Component : public Object {
   bool m_started = false;
   bool m_enableCalled = false;  // OnEnable ran without a matching OnDisable; also: on the live list
   uint64_t m_order = 0;         // registration order: the order the frame's passes call components
+  // Which of FixedUpdate, Update and LateUpdate its class overrides (all, unless known otherwise):
+  // the scene lists a live component only for the passes that do something with it.
+  uint8_t m_passes = kAllPasses;
+  static constexpr uint8_t kFixedPass = 1, kUpdatePass = 2, kLatePass = 4, kAllPasses = 7;
   // Keeps the scene's live list in step with m_enableCalled.
   void MarkEnabled(bool value);
 };

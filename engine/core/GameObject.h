@@ -47,6 +47,7 @@ class GameObject final : public Object {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    c->m_passes = PassesOf<T>();
     Attach(std::move(c));
     return raw;
   }
@@ -105,6 +106,18 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Component;
   void Attach(std::unique_ptr<Component> c);
+  // The passes T's own class or a base between it and Component overrides. A name that resolves
+  // to Component's no-op is known not to; anything else (an override, an overload, a name out
+  // of reach) counts as one.
+  template <class T>
+  static constexpr uint8_t PassesOf() {
+    using Base = void (Component::*)();
+    uint8_t p = Component::kAllPasses;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Base>; }) p &= ~Component::kFixedPass;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Base>; }) p &= ~Component::kUpdatePass;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; }) p &= ~Component::kLatePass;
+    return p;
+  }
   template <class T>
   static const void* LookupKey() {
     static const char key = 0;

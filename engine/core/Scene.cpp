@@ -82,29 +82,42 @@ GameObject* Scene::Find(const std::string& name) const {
 }
 
 void Scene::Enlist(Component* c) {
-  auto at = std::lower_bound(m_live.begin(), m_live.end(), c->m_order,
-                             [](const Component* a, uint64_t o) { return a->m_order < o; });
-  m_live.insert(at, c);
+  const auto insert = [c](std::vector<Component*>& list) {
+    auto at = std::lower_bound(list.begin(), list.end(), c->m_order,
+                               [](const Component* a, uint64_t o) { return a->m_order < o; });
+    list.insert(at, c);
+  };
+  insert(m_live);
+  if (c->m_passes & Component::kFixedPass) insert(m_liveFixed);
+  if (c->m_passes & Component::kUpdatePass) insert(m_liveUpdate);
+  if (c->m_passes & Component::kLatePass) insert(m_liveLate);
   ++m_liveVersion;
   if (!c->m_started) ++m_unstarted;
 }
 
 void Scene::Delist(Component* c) {
-  auto at = std::lower_bound(m_live.begin(), m_live.end(), c->m_order,
-                             [](const Component* a, uint64_t o) { return a->m_order < o; });
-  if (at != m_live.end() && *at == c) {
-    m_live.erase(at);
+  const auto remove = [c](std::vector<Component*>& list) {
+    auto at = std::lower_bound(list.begin(), list.end(), c->m_order,
+                               [](const Component* a, uint64_t o) { return a->m_order < o; });
+    if (at == list.end() || *at != c) return false;
+    list.erase(at);
+    return true;
+  };
+  if (remove(m_live)) {
+    remove(m_liveFixed);
+    remove(m_liveUpdate);
+    remove(m_liveLate);
     ++m_liveVersion;
     if (!c->m_started) --m_unstarted;
   }
 }
 
 template <class F>
-void Scene::ForEachLive(F&& f) {
+void Scene::ForEachLive(const std::vector<Component*>& list, F&& f) {
   const uint64_t limit = m_nextOrder;
   size_t i = 0;
-  while (i < m_live.size()) {
-    Component* c = m_live[i];
+  while (i < list.size()) {
+    Component* c = list[i];
     const uint64_t order = c->m_order;
     if (order >= limit) break;
     const uint64_t version = m_liveVersion;
@@ -112,16 +125,16 @@ void Scene::ForEachLive(F&& f) {
     if (version == m_liveVersion) {
       ++i;
     } else {  // the list changed under us: go on after the one just called
-      i = static_cast<size_t>(std::upper_bound(m_live.begin(), m_live.end(), order,
+      i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), order,
                                                [](uint64_t o, const Component* a) { return o < a->m_order; }) -
-                              m_live.begin());
+                              list.begin());
     }
   }
 }
 
 void Scene::RunStarts() {
   if (m_unstarted == 0) return;  // the common frame: everything live has started
-  ForEachLive([this](Component* c) {
+  ForEachLive(m_live, [this](Component* c) {
     if (!c->m_started && c->isActiveAndEnabled()) {
       c->m_started = true;
       --m_unstarted;
@@ -131,20 +144,20 @@ void Scene::RunStarts() {
 }
 
 void Scene::FixedUpdate() {
-  ForEachLive([](Component* c) {
+  ForEachLive(m_liveFixed, [](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->FixedUpdate();
   });
 }
 
 void Scene::Update() {
   RunStarts();
-  ForEachLive([](Component* c) {
+  ForEachLive(m_liveUpdate, [](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->Update();
   });
 }
 
 void Scene::LateUpdate() {
-  ForEachLive([](Component* c) {
+  ForEachLive(m_liveLate, [](Component* c) {
     if (c->m_started && c->isActiveAndEnabled()) c->LateUpdate();
   });
 }
@@ -187,6 +200,7 @@ void Scene::FlushDestroyed() {
     for (Component* c : m_live)
       if (!c->m_started && gone(c)) --m_unstarted;
     if (std::erase_if(m_live, gone) > 0) ++m_liveVersion;
+    for (auto* list : {&m_liveFixed, &m_liveUpdate, &m_liveLate}) std::erase_if(*list, gone);
     for (Component* c : comps) {
       if (c->m_gameObject->m_destroyMarked) continue;
       auto& list = c->m_gameObject->m_components;

@@ -133,7 +133,7 @@ class Scene {
   // wait for the next one; a component enabled during it is reached if it comes later in order,
   // as a walk over every component would.
   template <class F>
-  void ForEachLive(F&& f);
+  void ForEachLive(const std::vector<Component*>& list, F&& f);
   void MarkDestroyed(GameObject* go);
   void DestroyNow(GameObject* go);
 
@@ -144,6 +144,8 @@ class Scene {
   // The components whose OnEnable ran (active object, enabled), by registration order: the frame's
   // passes walk these, not the pooled and parked ones.
   std::vector<Component*> m_live;
+  // The live ones whose class does something in each pass, in the same order.
+  std::vector<Component*> m_liveFixed, m_liveUpdate, m_liveLate;
   uint64_t m_nextOrder = 0;
   uint64_t m_liveVersion = 0;  // bumped by every change of m_live
   size_t m_unstarted = 0;      // live components whose Start has not run: RunStarts walks only while any

@@ -233,6 +233,55 @@ TEST_F(SceneTest, EveryComponentStartsOnceHoweverItBecomesLive) {
   }
 }
 
+namespace {
+struct Passes : Component {
+  std::string id;
+  explicit Passes(std::string i) : id(std::move(i)) {}
+  void Rec(const char* what) { if (g_log) g_log->push_back(id + ":" + what); }
+};
+struct UpdateOnly : Passes {
+  using Passes::Passes;
+  void Update() override { Rec("Update"); }
+};
+struct InheritsUpdate : UpdateOnly {  // its override is its base's
+  using UpdateOnly::UpdateOnly;
+};
+struct PrivateLate : Passes {
+  using Passes::Passes;
+ private:
+  void LateUpdate() override { Rec("LateUpdate"); }
+};
+struct FixedAndLate : Passes {
+  using Passes::Passes;
+  void FixedUpdate() override { Rec("FixedUpdate"); }
+  void LateUpdate() override { Rec("LateUpdate"); }
+};
+}  // namespace
+
+// Each pass walks only the components whose class does something in it: an override reached
+// through a base or declared private still runs, and each pass keeps the order they were added.
+TEST_F(SceneTest, EachPassCallsEveryOverrideInTheOrderAdded) {
+  Scene s;
+  GameObject* a = s.CreateGameObject("a");
+  GameObject* b = s.CreateGameObject("b");
+  a->AddComponent<FixedAndLate>("1");
+  b->AddComponent<InheritsUpdate>("2");
+  a->AddComponent<Other>();
+  b->AddComponent<PrivateLate>("3");
+  a->AddComponent<UpdateOnly>("4");
+  s.RunStarts();
+  s.FixedUpdate();
+  s.Update();
+  s.LateUpdate();
+  EXPECT_EQ(log, (std::vector<std::string>{"1:FixedUpdate", "2:Update", "4:Update", "1:LateUpdate", "3:LateUpdate"}));
+  log.clear();
+  b->SetActive(false);
+  b->SetActive(true);  // back on the lists in its old place
+  s.Update();
+  s.LateUpdate();
+  EXPECT_EQ(log, (std::vector<std::string>{"2:Update", "4:Update", "1:LateUpdate", "3:LateUpdate"}));
+}
+
 TEST_F(SceneTest, TemplatesBuildFreshObjects) {
   Scene s;
   Scene::Template t = [](Scene& sc) {
