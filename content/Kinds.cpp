@@ -109,27 +109,23 @@ void RegisterGameKinds() {
   using T = E_EnemyType;
   // Pool (default, max, preload), wave-table spawn height, score and power of a kill; bosses add
   // their cooldown and how many enemies they count as. A kind without files is not built yet.
-  // A pool's reserve holds as many as a phase can keep alive at once (its weighted count reaches
-  // 16; eyes split, bosses come two at most): one that kept fewer would destroy the surplus of
-  // every crowd and build it anew for the next, allocating in the middle of the fight.
-  constexpr int kCrowd = 16, kEyes = 32, kBosses = 2;
   const CharacterKind kinds[] = {
       Scarecrow(),
-      Built<Enemy_Easy_Soul>(Enemy(T::Soul, {1, kCrowd, 1}, -4.4f, 10, 2, {"enemy_easy_soul_charge", "enemy_easy_soul_hit"}), "soul", {.attacks = 1, .shadows = 1, .effects = 2}),
-      Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, kCrowd, 1}, -7.0f, 20, 3, {"enemy_easy_wolf_charge", "enemy_easy_wolf_bite"}), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
-      Built<Enemy_Normal_Monster_Skeleton>(Enemy(T::Skeleton, {1, kCrowd, 1}, -5.2f, 30, 4), "skeleton",
+      Built<Enemy_Easy_Soul>(Enemy(T::Soul, {1, 3, 1}, -4.4f, 10, 2, {"enemy_easy_soul_charge", "enemy_easy_soul_hit"}), "soul", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Easy_Wolf>(Enemy(T::Wolf, {1, 3, 1}, -7.0f, 20, 3, {"enemy_easy_wolf_charge", "enemy_easy_wolf_bite"}), "wolf", {.attacks = 1, .shadows = 1, .effects = 2}),
+      Built<Enemy_Normal_Monster_Skeleton>(Enemy(T::Skeleton, {1, 4, 1}, -5.2f, 30, 4), "skeleton",
                                            {.attacks = 3, .shadows = 1, .effects = 2}),
-      Built<Enemy_Normal_Human_Magican>(Enemy(T::Magican, {1, kCrowd, 1}, -5.15f, 35, 5, {"enemy_normal_human_magican_bullet"}),
+      Built<Enemy_Normal_Human_Magican>(Enemy(T::Magican, {1, 2, 1}, -5.15f, 35, 5, {"enemy_normal_human_magican_bullet"}),
                                         "mage", {.attacks = 1, .shadows = 1, .effects = 2}, MagePrefabs::FinishMagican),
-      Built<Enemy_Normal_Human_LightningMage>(Enemy(T::LightningMage, {1, kCrowd, 1}, -5.0f, 45, 6), "lightning_mage",
+      Built<Enemy_Normal_Human_LightningMage>(Enemy(T::LightningMage, {1, 2, 1}, -5.0f, 45, 6), "lightning_mage",
                                               {.attacks = 3, .shadows = 1, .effects = 2}, MagePrefabs::FinishLightningMage),
-      Built<Enemy_Normal_Monster_Eye>(Enemy(T::Eye, {1, kEyes, 1}, -6.0f, 55, 7, {"eye_boom", "eye_hitwall"}), "eye",
+      Built<Enemy_Normal_Monster_Eye>(Enemy(T::Eye, {1, 3, 1}, -6.0f, 55, 7, {"eye_boom", "eye_hitwall"}), "eye",
                                       {.attacks = 1, .shakes = FeedbackSlots::Of({E_FeedbackSlot::WallBounce, E_FeedbackSlot::Dive}), .shadows = 1, .effects = 2}),
-      Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, kCrowd, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
+      Built<Enemy_Normal_Monster_Hat>(Enemy(T::Hat, {1, 2, 1}, -5.25f, 55, 7, {"enemy_normal_monster_hat_attack"}), "hat",
                                       {.attacks = 2, .shields = 1, .shadows = 1, .effects = 2}),
-      Built<Enemy_Boss_Human>(Boss(T::Human, {1, kBosses, 0}, -3.8f, 200, 50, 15.0f, 2, {"enemy_boss_human_shield"}), "human",
+      Built<Enemy_Boss_Human>(Boss(T::Human, {1, 1, 0}, -3.8f, 200, 50, 15.0f, 2, {"enemy_boss_human_shield"}), "human",
                               {.attacks = 3, .shields = 1, .shadows = 1, .effects = 3}),
-      Built<Enemy_Boss_Minotaur>(Boss(T::Minoraur, {1, kBosses, 0}, -7.0f, 300, 80, 30.0f, 3,
+      Built<Enemy_Boss_Minotaur>(Boss(T::Minoraur, {1, 1, 0}, -7.0f, 300, 80, 30.0f, 3,
                                       {Enemy_Boss_Minotaur::c_chopSound, Enemy_Boss_Minotaur::c_dashSound, "enemy_boss_minotaur_ready"}),
                                  "minotaur", {.attacks = 5, .shakes = FeedbackSlots::Of({E_FeedbackSlot::Dash}), .shadows = 1, .effects = 2}),
       Creature<Third_Chik>(E_ThirdType::Chick, "chick", false),

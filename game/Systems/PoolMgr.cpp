@@ -2,12 +2,10 @@
 
 #include "game/Foundation/MyDebug.h"
 
-// The reserves hold what a full crowd's blows and deaths keep playing at once: a smaller one
-// destroys its surplus after every burst and builds it again for the next.
 const std::map<E_EffectType, PoolSizes> PoolMgr::s_psPoolInitDic = {
-    {E_EffectType::AttackEffect, {1, 16, 1}}, {E_EffectType::ParryEffect, {1, 8, 1}},
-    {E_EffectType::ShieldEffect, {2, 8, 1}},  {E_EffectType::HurtEffect, {2, 16, 2}},
-    {E_EffectType::DeadEffect, {2, 16, 2}},
+    {E_EffectType::AttackEffect, {1, 4, 1}}, {E_EffectType::ParryEffect, {1, 2, 1}},
+    {E_EffectType::ShieldEffect, {2, 2, 1}}, {E_EffectType::HurtEffect, {2, 5, 2}},
+    {E_EffectType::DeadEffect, {2, 5, 2}},
 };
 
 template <class P>

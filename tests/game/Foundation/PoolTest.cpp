@@ -91,7 +91,7 @@ TEST(PoolMgrTest, PoolsPerKindWithTheirSizesAndResetOnHandOut) {
   EXPECT_EQ(mgr->ShadowPoolOf()->InactiveCount(), 4);
   EXPECT_EQ(mgr->ShadowPoolOf()->MaxSize(), 8);
   EXPECT_EQ(mgr->ParticlePoolOf(E_EffectType::HurtEffect)->InactiveCount(), 2);
-  EXPECT_EQ(mgr->ParticlePoolOf(E_EffectType::AttackEffect)->MaxSize(), 16);
+  EXPECT_EQ(mgr->ParticlePoolOf(E_EffectType::AttackEffect)->MaxSize(), 4);
   EXPECT_EQ(mgr->GetParticleEffect(E_EffectType::None), nullptr);
   EXPECT_EQ(mgr->GetParticleEffect(E_EffectType::Count), nullptr);
 

@@ -25,11 +25,11 @@ TEST_F(EnemyCreateMgrLifeTest, PoolsPerKindWithTableSizes) {
     const char* name;
     int maxSize, preload;
   };
-  const Row rows[] = {{K::Soul, "Soul_EnemyPool", 16, 1},         {K::Wolf, "Wolf_EnemyPool", 16, 1},
-                      {K::Skeleton, "Skeleton_EnemyPool", 16, 1}, {K::Magican, "Magican_EnemyPool", 16, 1},
-                      {K::LightningMage, "LightningMage_EnemyPool", 16, 1}, {K::Eye, "Eye_EnemyPool", 32, 1},
-                      {K::Hat, "Hat_EnemyPool", 16, 1},           {K::Human, "Human_EnemyPool", 2, 0},
-                      {K::Minoraur, "Minoraur_EnemyPool", 2, 0}};
+  const Row rows[] = {{K::Soul, "Soul_EnemyPool", 3, 1},         {K::Wolf, "Wolf_EnemyPool", 3, 1},
+                      {K::Skeleton, "Skeleton_EnemyPool", 4, 1}, {K::Magican, "Magican_EnemyPool", 2, 1},
+                      {K::LightningMage, "LightningMage_EnemyPool", 2, 1}, {K::Eye, "Eye_EnemyPool", 3, 1},
+                      {K::Hat, "Hat_EnemyPool", 2, 1},           {K::Human, "Human_EnemyPool", 1, 0},
+                      {K::Minoraur, "Minoraur_EnemyPool", 1, 0}};
   Boot();
   const size_t children = mgr->gameObject().children().size();
   EXPECT_EQ(children, std::size(rows));
