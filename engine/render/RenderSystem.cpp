@@ -150,6 +150,12 @@ void RenderSystem::Render(int drawableWidth, int drawableHeight) {
   Camera* camera = ActiveCamera();
   m_stats = {};
   r->BeginFrame(drawableWidth, drawableHeight);
+  // Pages of every live sprite, in view or not, stay up; an evicted one is read ahead while its
+  // owner is still off-screen.
+  m_livePages.clear();
+  for (const SpriteRenderer* s : m_sprites)
+    if (const Image* page = s->DrawnPage()) m_livePages.push_back(page);
+  r->KeepPages(m_livePages);
   if (camera) {
     const PixelRect& v = r->letterbox().viewport();
     camera->SetPixelSize(v.width, v.height);

@@ -40,7 +40,14 @@ struct Texture {
   GLuint id = 0;
   uint32_t version = 0;
   int width = 0, height = 0;
+  bool page = false;      // read from a file: it can be evicted and read again
+  uint64_t lastUsed = 0;  // the frame that last drew or kept it
+  size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };
+
+// A page nobody drew or kept for this many frames (1.5 s at 60 Hz) may be evicted: a kind's
+// clip that is only now and then on another page is not read again every time it plays.
+constexpr uint64_t kIdleFrames = 90;
 
 bool SameState(const DrawCommand& a, const DrawCommand& b) {
   return a.image == b.image && a.material == b.material && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
@@ -88,6 +95,12 @@ struct Renderer::Impl {
   // Pages kept on disk, decoded and premultiplied for this frame's uploads; emptied by them.
   std::unordered_map<const Image*, std::vector<uint8_t>> decodedPages;
   std::unordered_set<const Image*> brokenPages;  // reported once, never read again
+  std::unordered_set<const Image*> evictedPages;  // evicted and not yet up again
+  std::vector<const Image*> keepAhead;           // KeepPages' reads, reused
+  size_t budget = Renderer::kDefaultTextureBudget;
+  uint64_t frameNo = 0;
+  int evictions = 0, reloads = 0;
+  float longestWaitMs = 0;
 
   detail::ColorTarget scene, blurA, blurB;
   bool inScene = false, sceneOffscreen = false, alwaysPost = false;
@@ -101,6 +114,8 @@ struct Renderer::Impl {
   GLuint TextureFor(const Image* image);
   bool Uploaded(const Image* image) const;
   void DecodePages(const DrawList2D& list);
+  void MakeRoom(size_t bytes);
+  void Evict(std::unordered_map<const Image*, Texture>::iterator it);
   void BindTarget();
   void RunPost();
   void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
@@ -183,6 +198,7 @@ void Renderer::Impl::Release() {
     if (t.id) glDeleteTextures(1, &t.id);
   textures.clear();
   decodedPages.clear();
+  evictedPages.clear();
   scene.Release();
   blurA.Release();
   blurB.Release();
@@ -194,7 +210,10 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   if (!image) return white;
   auto [it, fresh] = textures.try_emplace(image);
   Texture& t = it->second;
-  if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) return t.id;
+  if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) {
+    t.lastUsed = frameNo;
+    return t.id;
+  }
   const bool onDisk = image->OnDisk();
   if ((!onDisk && !image->Valid()) || image->width > maxTextureSize || image->height > maxTextureSize) {
     if (fresh) Log::Warningf("image '{}' ({}x{}) cannot be drawn", image->name, image->width, image->height);
@@ -232,6 +251,9 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   t.version = image->version;
   t.width = image->width;
   t.height = image->height;
+  t.page = onDisk;
+  t.lastUsed = frameNo;
+  if (evictedPages.erase(image)) ++reloads;
   ++stats.textureUploads;
   return t.id;
 }
@@ -244,14 +266,24 @@ bool Renderer::Impl::Uploaded(const Image* image) const {
 
 void Renderer::Impl::DecodePages(const DrawList2D& list) {
   std::vector<const Image*> wanted;
+  size_t wantedBytes = 0;
+  const Image* previous = nullptr;
   for (const DrawCommand& c : list.commands) {
     const Image* img = c.image;
-    if (!img || c.material == Material::Solid || !img->OnDisk() || Uploaded(img) || decodedPages.count(img) ||
-        brokenPages.count(img) || std::find(wanted.begin(), wanted.end(), img) != wanted.end())
+    if (!img || img == previous || c.material == Material::Solid) continue;
+    previous = img;
+    if (auto up = textures.find(img); up != textures.end() && up->second.id) {
+      up->second.lastUsed = frameNo;  // drawn now: not to be evicted for this list's new pages
+      if (Uploaded(img)) continue;
+    }
+    if (!img->OnDisk() || decodedPages.count(img) || brokenPages.count(img) ||
+        std::find(wanted.begin(), wanted.end(), img) != wanted.end())
       continue;
     wanted.push_back(img);
+    wantedBytes += static_cast<size_t>(img->width) * img->height * 4;
   }
   if (wanted.empty()) return;
+  MakeRoom(wantedBytes);
   // Decoding is the slow part of a first draw: every page this list needs at once, on workers
   // (some may have been asked for ahead). The GL calls stay on this thread.
   const Clock::time_point started = Clock::now();
@@ -266,8 +298,39 @@ void Renderer::Impl::DecodePages(const DrawList2D& list) {
     }
     decodedPages[img] = std::move(pixels);
   }
-  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(),
-              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+  const float waited = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
+  longestWaitMs = std::max(longestWaitMs, waited);
+  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(), waited);
+}
+
+void Renderer::Impl::MakeRoom(size_t bytes) {
+  if (budget == 0) return;
+  size_t used = 0;
+  for (const auto& [image, t] : textures)
+    if (t.id) used += t.Bytes();
+  while (used + bytes > budget) {
+    auto oldest = textures.end();
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+      const Texture& t = it->second;
+      if (t.id && t.page && t.lastUsed + kIdleFrames <= frameNo &&
+          (oldest == textures.end() || t.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    }
+    if (oldest == textures.end()) return;  // everything up is in use: over the budget for now
+    used -= oldest->second.Bytes();
+    Log::Debugf("renderer: page '{}' evicted, {} frames unused", oldest->first->name, frameNo - oldest->second.lastUsed);
+    evictedPages.insert(oldest->first);
+    ++evictions;
+    Evict(oldest);
+  }
+}
+
+void Renderer::Impl::Evict(std::unordered_map<const Image*, Texture>::iterator it) {
+  if (it->second.id && ready) {
+    if (boundTexture == it->second.id) boundTexture = 0;
+    glDeleteTextures(1, &it->second.id);
+  }
+  textures.erase(it);
 }
 
 void Renderer::Impl::BindTarget() {
@@ -376,6 +439,7 @@ void Renderer::Shutdown() {
 bool Renderer::ready() const { return m->ready; }
 
 void Renderer::BeginFrame(int drawableWidth, int drawableHeight) {
+  ++m->frameNo;
   m->letterbox = Letterbox(drawableWidth, drawableHeight);
   m->stats = {};
   m->frameStart = Clock::now();
@@ -527,14 +591,34 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
 void Renderer::ForgetImage(const Image* image) {
   m->decodedPages.erase(image);
   m->brokenPages.erase(image);
+  m->evictedPages.erase(image);
   auto it = m->textures.find(image);
-  if (it == m->textures.end()) return;
-  if (it->second.id && m->ready) {
-    if (m->boundTexture == it->second.id) m->boundTexture = 0;
-    glDeleteTextures(1, &it->second.id);
-  }
-  m->textures.erase(it);
+  if (it != m->textures.end()) m->Evict(it);
 }
+
+void Renderer::SetTextureBudget(size_t bytes) { m->budget = bytes; }
+size_t Renderer::textureBudget() const { return m->budget; }
+
+void Renderer::KeepPages(const std::vector<const Image*>& pages) {
+  Impl& s = *m;
+  s.keepAhead.clear();
+  const Image* previous = nullptr;
+  for (const Image* page : pages) {
+    if (!page || page == previous) continue;
+    previous = page;
+    if (auto it = s.textures.find(page); it != s.textures.end() && it->second.id) {
+      it->second.lastUsed = s.frameNo;
+      if (s.Uploaded(page)) continue;
+    }
+    if (page->OnDisk() && !s.decodedPages.count(page) && !s.brokenPages.count(page)) s.keepAhead.push_back(page);
+  }
+  // Reads already under way are not started again.
+  if (!s.keepAhead.empty()) PageLoader::Prefetch(s.keepAhead);
+}
+
+int Renderer::pagesEvicted() const { return m->evictions; }
+int Renderer::pagesReloaded() const { return m->reloads; }
+float Renderer::longestPageWaitMs() const { return m->longestWaitMs; }
 
 size_t Renderer::textureBytes() const {
   size_t n = 0;

@@ -11,6 +11,7 @@
 //           EndFrame()                       then the platform swaps (screenshots before that)
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Image.h"
 #include "engine/core/Transform.h"
@@ -65,6 +66,23 @@ class Renderer {
   int textureCount() const;
   // Bytes the uploaded textures take on the GPU (as RGBA8, 4 a pixel).
   size_t textureBytes() const;
+
+  // Texture memory for atlas pages kept on disk. Over it, making room for a page evicts the pages
+  // least recently used that nobody has drawn or kept for a while (see KeepPages); they are read
+  // again when drawn next. Pages in use are never evicted, so a frame that needs more than the
+  // budget gets it. 0: no budget.
+  static constexpr size_t kDefaultTextureBudget = 128u << 20;
+  void SetTextureBudget(size_t bytes);
+  size_t textureBudget() const;
+  // Pages of the frame's live sprites, drawn or not (off-screen, culled): they stay up, and those
+  // that were evicted are read again on workers now, before they come into view. Call it once a
+  // frame, between BeginFrame and EndFrame.
+  void KeepPages(const std::vector<const Image*>& pages);
+  // Since Init: pages evicted under the budget, pages uploaded again after an eviction, and the
+  // longest a frame waited for page reads (ms; a page not read ahead is read while drawing).
+  int pagesEvicted() const;
+  int pagesReloaded() const;
+  float longestPageWaitMs() const;
   // Runs the post chain even with every effect off (to check that it copies the scene exactly).
   void SetAlwaysPostProcess(bool value);
 
