@@ -45,9 +45,6 @@ struct Texture {
   size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };
 
-// A page nobody drew or kept for this many frames (1.5 s at 60 Hz) may be evicted: a kind's
-// clip that is only now and then on another page is not read again every time it plays.
-constexpr uint64_t kIdleFrames = 90;
 
 bool SameState(const DrawCommand& a, const DrawCommand& b) {
   return a.image == b.image && a.material == b.material && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
@@ -312,7 +309,7 @@ void Renderer::Impl::MakeRoom(size_t bytes) {
     auto oldest = textures.end();
     for (auto it = textures.begin(); it != textures.end(); ++it) {
       const Texture& t = it->second;
-      if (t.id && t.page && t.lastUsed + kIdleFrames <= frameNo &&
+      if (t.id && t.page && t.lastUsed + Renderer::kPageIdleFrames <= frameNo &&
           (oldest == textures.end() || t.lastUsed < oldest->second.lastUsed))
         oldest = it;
     }
@@ -545,6 +542,7 @@ void Renderer::EndFrame() {
   EndScene();
   if (!m->inFrame) return;
   m->inFrame = false;
+  m->MakeRoom(0);  // back under the budget once pages a busier moment needed have idled
   m->stats.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - m->frameStart).count();
 }
 

@@ -9,6 +9,8 @@
 //           EndScene()                       post chain into the letter-boxed viewport
 //           Draw(uiList, CanvasProjection()) overlays, drawn after the post chain
 //           EndFrame()                       then the platform swaps (screenshots before that)
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,9 @@ class Renderer {
   // again when drawn next. Pages in use are never evicted, so a frame that needs more than the
   // budget gets it. 0: no budget.
   static constexpr size_t kDefaultTextureBudget = 128u << 20;
+  // Frames a page must go undrawn and unkept before it may be evicted (1.5 s at 60 Hz): a clip
+  // that is only now and then on another page is not read again every time it plays.
+  static constexpr uint64_t kPageIdleFrames = 90;
   void SetTextureBudget(size_t bytes);
   size_t textureBudget() const;
   // Pages of the frame's live sprites, drawn or not (off-screen, culled): they stay up, and those
