@@ -18,6 +18,9 @@ class PageLoader {
   // The page's premultiplied pixels (width * height * 4): waits for its read, starting it first
   // when nobody asked ahead. False with a message when the file cannot be read or has changed size.
   static bool Take(const Image* page, std::vector<uint8_t>& pixels, std::string& error);
+  // Drops a page's read once it has finished (its pixels were not wanted after all); false, and
+  // nothing dropped, while it is still being read. True when nothing was being read.
+  static bool Drop(const Image* page);
   // Pages being read or read and not yet taken.
   static size_t Pending();
   // Waits for every read and drops what was not taken.

@@ -94,9 +94,11 @@ struct Renderer::Impl {
   std::unordered_set<const Image*> brokenPages;  // reported once, never read again
   std::unordered_set<const Image*> evictedPages;  // evicted and not yet up again
   std::vector<const Image*> keepAhead;           // KeepPages' reads, reused
+  std::vector<std::pair<const Image*, uint64_t>> readsAhead;  // pages read ahead, last asked
   size_t budget = Renderer::kDefaultTextureBudget;
   uint64_t frameNo = 0;
   int evictions = 0, reloads = 0;
+  size_t peakBytes = 0;  // the most the textures took at once
   float longestWaitMs = 0;
 
   detail::ColorTarget scene, blurA, blurB;
@@ -111,6 +113,8 @@ struct Renderer::Impl {
   GLuint TextureFor(const Image* image);
   bool Uploaded(const Image* image) const;
   void DecodePages(const DrawList2D& list);
+  size_t UsedBytes() const;
+  void DropStaleReads();
   void MakeRoom(size_t bytes);
   void Evict(std::unordered_map<const Image*, Texture>::iterator it);
   void BindTarget();
@@ -196,6 +200,8 @@ void Renderer::Impl::Release() {
   textures.clear();
   decodedPages.clear();
   evictedPages.clear();
+  readsAhead.clear();
+  peakBytes = 0;
   scene.Release();
   blurA.Release();
   blurB.Release();
@@ -251,6 +257,7 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   t.page = onDisk;
   t.lastUsed = frameNo;
   if (evictedPages.erase(image)) ++reloads;
+  if (!sameSize) peakBytes = std::max(peakBytes, UsedBytes());
   ++stats.textureUploads;
   return t.id;
 }
@@ -300,11 +307,16 @@ void Renderer::Impl::DecodePages(const DrawList2D& list) {
   Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(), waited);
 }
 
-void Renderer::Impl::MakeRoom(size_t bytes) {
-  if (budget == 0) return;
+size_t Renderer::Impl::UsedBytes() const {
   size_t used = 0;
   for (const auto& [image, t] : textures)
     if (t.id) used += t.Bytes();
+  return used;
+}
+
+void Renderer::Impl::MakeRoom(size_t bytes) {
+  if (budget == 0) return;
+  size_t used = UsedBytes();
   while (used + bytes > budget) {
     auto oldest = textures.end();
     for (auto it = textures.begin(); it != textures.end(); ++it) {
@@ -319,6 +331,21 @@ void Renderer::Impl::MakeRoom(size_t bytes) {
     evictedPages.insert(oldest->first);
     ++evictions;
     Evict(oldest);
+  }
+}
+
+// A page read ahead for a sprite that went away (or never came near) would hold its pixels
+// for good; one taken by a draw is simply forgotten.
+void Renderer::Impl::DropStaleReads() {
+  for (size_t i = 0; i < readsAhead.size();) {
+    const auto [page, asked] = readsAhead[i];
+    const bool taken = Uploaded(page) || brokenPages.count(page);
+    if (taken || (asked + Renderer::kPageIdleFrames <= frameNo && PageLoader::Drop(page))) {
+      readsAhead[i] = readsAhead.back();
+      readsAhead.pop_back();
+    } else {
+      ++i;
+    }
   }
 }
 
@@ -402,7 +429,7 @@ void Renderer::Impl::RunPost() {
   boundTexture = 0;
 }
 
-Renderer::Renderer() : m(std::make_unique<Impl>()) {}
+Renderer::Renderer() : m(std::make_unique<Impl>()) { if (const char* b = getenv("TMPBUDGET")) m->budget = size_t(atoll(b)) << 20; }
 
 Renderer::~Renderer() {
   if (m->ready) m->Release();
@@ -543,6 +570,7 @@ void Renderer::EndFrame() {
   if (!m->inFrame) return;
   m->inFrame = false;
   m->MakeRoom(0);  // back under the budget once pages a busier moment needed have idled
+  m->DropStaleReads();
   m->stats.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - m->frameStart).count();
 }
 
@@ -590,6 +618,7 @@ void Renderer::ForgetImage(const Image* image) {
   m->decodedPages.erase(image);
   m->brokenPages.erase(image);
   m->evictedPages.erase(image);
+  std::erase_if(m->readsAhead, [&](const auto& r) { return r.first == image; });
   auto it = m->textures.find(image);
   if (it != m->textures.end()) m->Evict(it);
 }
@@ -597,18 +626,25 @@ void Renderer::ForgetImage(const Image* image) {
 void Renderer::SetTextureBudget(size_t bytes) { m->budget = bytes; }
 size_t Renderer::textureBudget() const { return m->budget; }
 
-void Renderer::KeepPages(const std::vector<const Image*>& pages) {
+void Renderer::KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead) {
   Impl& s = *m;
-  s.keepAhead.clear();
   const Image* previous = nullptr;
-  for (const Image* page : pages) {
+  for (const Image* page : live) {
     if (!page || page == previous) continue;
     previous = page;
-    if (auto it = s.textures.find(page); it != s.textures.end() && it->second.id) {
-      it->second.lastUsed = s.frameNo;
-      if (s.Uploaded(page)) continue;
-    }
-    if (page->OnDisk() && !s.decodedPages.count(page) && !s.brokenPages.count(page)) s.keepAhead.push_back(page);
+    if (auto it = s.textures.find(page); it != s.textures.end() && it->second.id) it->second.lastUsed = s.frameNo;
+  }
+  s.keepAhead.clear();
+  previous = nullptr;
+  for (const Image* page : ahead) {
+    if (!page || page == previous || s.Uploaded(page) || !page->OnDisk() || s.decodedPages.count(page) ||
+        s.brokenPages.count(page))
+      continue;
+    previous = page;
+    auto asked = std::find_if(s.readsAhead.begin(), s.readsAhead.end(), [&](const auto& r) { return r.first == page; });
+    if (asked == s.readsAhead.end()) s.readsAhead.emplace_back(page, s.frameNo);
+    else asked->second = s.frameNo;
+    s.keepAhead.push_back(page);
   }
   // Reads already under way are not started again.
   if (!s.keepAhead.empty()) PageLoader::Prefetch(s.keepAhead);
@@ -618,12 +654,8 @@ int Renderer::pagesEvicted() const { return m->evictions; }
 int Renderer::pagesReloaded() const { return m->reloads; }
 float Renderer::longestPageWaitMs() const { return m->longestWaitMs; }
 
-size_t Renderer::textureBytes() const {
-  size_t n = 0;
-  for (const auto& [image, t] : m->textures)
-    if (t.id) n += static_cast<size_t>(t.width) * t.height * 4;
-  return n;
-}
+size_t Renderer::textureBytes() const { return m->UsedBytes(); }
+size_t Renderer::peakTextureBytes() const { return m->peakBytes; }
 
 int Renderer::textureCount() const {
   int n = 0;

@@ -79,13 +79,16 @@ class Renderer {
   static constexpr uint64_t kPageIdleFrames = 90;
   void SetTextureBudget(size_t bytes);
   size_t textureBudget() const;
-  // Pages of the frame's live sprites, drawn or not (off-screen, culled): they stay up, and those
-  // that were evicted are read again on workers now, before they come into view. Call it once a
-  // frame, between BeginFrame and EndFrame.
-  void KeepPages(const std::vector<const Image*>& pages);
+  // Pages of the frame's live sprites, drawn or not (off-screen, culled), stay up. Those `ahead`
+  // (of live sprites near the view) that are not up are read on workers now, before they come
+  // into view; a read nobody has asked for again for kPageIdleFrames is dropped untaken. Call it
+  // once a frame, between BeginFrame and the draws.
+  void KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead);
   // Since Init: pages evicted under the budget, pages uploaded again after an eviction, and the
   // longest a frame waited for page reads (ms; a page not read ahead is read while drawing).
   int pagesEvicted() const;
+  // The most bytes the textures took at once since Init.
+  size_t peakTextureBytes() const;
   int pagesReloaded() const;
   float longestPageWaitMs() const;
   // Runs the post chain even with every effect off (to check that it copies the scene exactly).

@@ -5,7 +5,8 @@
 //   assets/atlas/<atlas>_<n>.png
 // Pages are CPU images; the renderer uploads them when it first draws them. With pages kept on
 // disk (SetPagesOnDisk) only their sizes are read here: a page no scene draws costs no memory,
-// and one drawn is decoded by the renderer straight to the GPU with no copy left behind. Loading
+// and one drawn is decoded by the renderer straight to the GPU with no copy left behind (and
+// evicted again under the renderer's texture budget once nothing live shows it). Loading
 // an atlas again updates its frames and pages in place, so pointers handed out earlier stay valid.
 #include <map>
 #include <memory>

@@ -1,7 +1,8 @@
 // Atlas pages held to a texture budget: over it, the page least recently used that nobody drew or
 // kept for a while is evicted and drawn again from its file; a page in use, on screen or kept by a
-// live sprite off-screen, is never evicted (the budget gives way instead); and an evicted page
-// that a live sprite off-screen shows is read ahead, so it is ready when the sprite comes in.
+// live sprite anywhere, is never evicted (the budget gives way instead); an evicted page that a
+// live sprite just off-screen shows is read ahead, so it is ready when the sprite comes in, and a
+// read ahead nobody comes to take is dropped.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int kPageW = 16, kPageH = 8;
 constexpr size_t kPageBytes = kPageW * kPageH * 4;
-const Vec2 kInView{0, 0}, kOffScreen{10, 0};
+// The view is 1.6 x 0.9 at the origin: just off-screen is within a view's width of it, far is not.
+const Vec2 kInView{0, 0}, kOffScreen{2, 0}, kFar{10, 0};
 
 class TextureBudgetTest : public RenderFixture {
  protected:
@@ -90,15 +92,17 @@ TEST_F(TextureBudgetTest, TheOldestIdlePageIsEvictedAndDrawnAgainFromItsFile) {
   EXPECT_EQ(renderer.pagesEvicted(), 3);
   EXPECT_EQ(renderer.pagesReloaded(), 2);
   EXPECT_EQ(renderer.textureBytes(), 2 * kPageBytes);
+  EXPECT_EQ(renderer.peakTextureBytes(), 3 * kPageBytes);
 }
 
 TEST_F(TextureBudgetTest, APageKeptByALiveSpriteOffScreenIsNotEvicted) {
   ASSERT_EQ(Show(0), colour[0]);
-  Sprite(frames[0], kOffScreen, "waiting");  // alive, culled
+  Sprite(frames[0], kFar, "waiting");  // alive, far out of view
   ASSERT_EQ(Show(1, Renderer::kPageIdleFrames + 1), colour[1]);
   EXPECT_EQ(Show(2), colour[2]);
   EXPECT_EQ(renderer.pagesEvicted(), 0);
   EXPECT_EQ(renderer.textureBytes(), 3 * kPageBytes);
+  EXPECT_EQ(PageLoader::Pending(), 0u) << "nothing to read for it";
 }
 
 TEST_F(TextureBudgetTest, AnEvictedPageShownOffScreenIsReadAheadAndTakenWhenItComesIn) {
@@ -112,6 +116,23 @@ TEST_F(TextureBudgetTest, AnEvictedPageShownOffScreenIsReadAheadAndTakenWhenItCo
   EXPECT_EQ(PixelUp(Draw(), kW / 2, kH / 2), colour[0]);
   EXPECT_EQ(PageLoader::Pending(), 0u);
   EXPECT_EQ(renderer.pagesReloaded(), 1);
+}
+
+TEST_F(TextureBudgetTest, AReadAheadThatNobodyTakesIsDropped) {
+  EvictA();
+  GameObject* far = &Sprite(frames[0], kFar, "far")->gameObject();
+  Draw();
+  EXPECT_EQ(PageLoader::Pending(), 0u) << "a sprite far out of view reads nothing ahead";
+  far->transform().SetPosition({kOffScreen, 0});
+  Draw();
+  ASSERT_EQ(PageLoader::Pending(), 1u);
+  far->SetActive(false);  // it went away before coming in
+  // Dropped once unasked for the idle time and read to the end (however long the read takes).
+  uint64_t frames = 0;
+  for (; PageLoader::Pending() > 0; ++frames) Draw();
+  EXPECT_GE(frames, Renderer::kPageIdleFrames - 1);
+  EXPECT_EQ(renderer.textureCount(), 2);
+  EXPECT_EQ(renderer.pagesReloaded(), 0);
 }
 
 TEST_F(TextureBudgetTest, NoBudgetEvictsNothing) {
