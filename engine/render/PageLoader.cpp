@@ -88,6 +88,11 @@ bool PageLoader::Take(const Image* page, std::vector<uint8_t>& pixels, std::stri
   return true;
 }
 
+bool PageLoader::Ready(const Image* page) {
+  auto it = Reads().find(page);
+  return it != Reads().end() && it->second->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 bool PageLoader::Drop(const Image* page) {
   auto it = Reads().find(page);
   if (it == Reads().end()) return true;

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PageLoader.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/detail/GlUtil.h"
 #include "engine/render/detail/Shaders.h"
 
@@ -93,7 +94,7 @@ struct Renderer::Impl {
   std::unordered_map<const Image*, std::vector<uint8_t>> decodedPages;
   std::unordered_set<const Image*> brokenPages;  // reported once, never read again
   std::unordered_set<const Image*> evictedPages;  // evicted and not yet up again
-  std::vector<const Image*> keepAhead;           // KeepPages' reads, reused
+  std::vector<const Image*> keepAhead, keepSeen;  // KeepPages' scratch, reused
   std::vector<std::pair<const Image*, uint64_t>> readsAhead;  // pages read ahead, last asked
   size_t budget = Renderer::kDefaultTextureBudget;
   uint64_t frameNo = 0;
@@ -628,26 +629,50 @@ size_t Renderer::textureBudget() const { return m->budget; }
 
 void Renderer::KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead) {
   Impl& s = *m;
-  const Image* previous = nullptr;
-  for (const Image* page : live) {
-    if (!page || page == previous) continue;
-    previous = page;
+  // A kind's pages go together: a clip on another page of a live kind is up when it plays.
+  auto eachOfAtlas = [&](const std::vector<const Image*>& pages, auto&& fn) {
+    s.keepSeen.clear();
+    for (const Image* page : pages) {
+      if (!page || std::find(s.keepSeen.begin(), s.keepSeen.end(), page) != s.keepSeen.end()) continue;
+      const std::vector<const Image*>& atlas = SpriteLibrary::AtlasPagesOf(page);
+      if (atlas.empty()) {
+        s.keepSeen.push_back(page);
+        fn(page);
+      }
+      for (const Image* p : atlas) {
+        s.keepSeen.push_back(p);
+        fn(p);
+      }
+    }
+  };
+  eachOfAtlas(live, [&](const Image* page) {
     if (auto it = s.textures.find(page); it != s.textures.end() && it->second.id) it->second.lastUsed = s.frameNo;
-  }
+  });
   s.keepAhead.clear();
-  previous = nullptr;
-  for (const Image* page : ahead) {
-    if (!page || page == previous || s.Uploaded(page) || !page->OnDisk() || s.decodedPages.count(page) ||
-        s.brokenPages.count(page))
-      continue;
-    previous = page;
+  eachOfAtlas(ahead, [&](const Image* page) {
+    if (s.Uploaded(page) || !page->OnDisk() || s.decodedPages.count(page) || s.brokenPages.count(page)) return;
     auto asked = std::find_if(s.readsAhead.begin(), s.readsAhead.end(), [&](const auto& r) { return r.first == page; });
     if (asked == s.readsAhead.end()) s.readsAhead.emplace_back(page, s.frameNo);
     else asked->second = s.frameNo;
     s.keepAhead.push_back(page);
+  });
+  // Reads already under way are not started again; those done go up now, so no frame waits for
+  // them and no pixel copy is held until the page is first drawn.
+  if (s.keepAhead.empty()) return;
+  PageLoader::Prefetch(s.keepAhead);
+  for (const Image* page : s.keepAhead) {
+    if (!PageLoader::Ready(page)) continue;
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (!PageLoader::Take(page, pixels, error)) {
+      Log::Warningf("image '{}' cannot be drawn: {}", page->name, error);
+      s.brokenPages.insert(page);
+      continue;
+    }
+    s.MakeRoom(pixels.size());
+    s.decodedPages[page] = std::move(pixels);
+    s.TextureFor(page);
   }
-  // Reads already under way are not started again.
-  if (!s.keepAhead.empty()) PageLoader::Prefetch(s.keepAhead);
 }
 
 int Renderer::pagesEvicted() const { return m->evictions; }

@@ -79,10 +79,11 @@ class Renderer {
   static constexpr uint64_t kPageIdleFrames = 90;
   void SetTextureBudget(size_t bytes);
   size_t textureBudget() const;
-  // Pages of the frame's live sprites, drawn or not (off-screen, culled), stay up. Those `ahead`
-  // (of live sprites near the view) that are not up are read on workers now, before they come
-  // into view; a read nobody has asked for again for kPageIdleFrames is dropped untaken. Call it
-  // once a frame, between BeginFrame and the draws.
+  // Pages of the frame's live sprites, drawn or not (off-screen, culled), stay up together with
+  // every other page of their atlases (a kind's art). Those of the atlases `ahead` (live sprites
+  // near the view) that are not up are read on workers, before they come into view, and go up as
+  // soon as they are read; a read nobody has asked for again for kPageIdleFrames is dropped. Call
+  // it once a frame, between BeginFrame and the draws.
   void KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead);
   // Since Init: pages evicted under the budget, pages uploaded again after an eviction, and the
   // longest a frame waited for page reads (ms; a page not read ahead is read while drawing).

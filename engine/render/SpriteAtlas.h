@@ -9,6 +9,7 @@
 // evicted again under the renderer's texture budget once nothing live shows it). Loading
 // an atlas again updates its frames and pages in place, so pointers handed out earlier stay valid.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class SpriteLibrary {
   static const SpriteFrame* Find(std::string_view frameName);
   static const AtlasAnimation* FindAnimation(std::string_view animationName);
   static std::vector<std::string> AnimationNames();
+  // Every page of the atlas that holds this page (a kind's art), in page order; empty for a page
+  // that belongs to no loaded atlas.
+  static const std::vector<const Image*>& AtlasPagesOf(const Image* page);
   // Forgets every atlas. Frame and page pointers handed out before become dangling: only for
   // tests and shutdown, when no renderer holds them.
   static void Clear();
