@@ -16,16 +16,7 @@ command -v jq >/dev/null || { echo "memory.sh: needs jq" >&2; exit 2; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 if [ $every = 1 ]; then
-  kinds=(Soul Wolf Skeleton Magican LightningMage Eye Hat Human Minoraur Chick Dragon)
-  gap=$((frames / (${#kinds[@]} + 1)))
-  f=30
-  for k in "${kinds[@]}"; do
-    # Off-screen to the right, so it walks in as a wave's enemy does.
-    echo "$f spawn $k 24"
-    for ((h = f + 2; h < f + gap; h += 30)); do echo "$h hp $k 1"; done
-    echo "$((f + gap / 2)) heal"
-    f=$((f + gap))
-  done > "$tmp/every.txt"
+  bash "$(dirname "$0")/every-kind-timeline.sh" "$frames" > "$tmp/every.txt"
   run=(--scene training --bot 1 --input "$tmp/every.txt")
 else
   run=(--scene arena --bot)
@@ -33,4 +24,4 @@ fi
 xvfb-run -a "$bin" "${run[@]}" --frames "$frames" --dt 0.0166667 --data-dir "$tmp/data" \
   --events "$tmp/events.jsonl" --dump-state "$tmp/end.json" >/dev/null 2>&1 || { echo "memory.sh: the run failed" >&2; exit 1; }
 felled=$(jq -r 'select(.kind == "kill" and .enemy != "None") | .enemy' "$tmp/events.jsonl" | sort -u | tr '\n' ' ')
-jq -r --arg felled "$felled" '"frames \(.frame)  kills \(.kills // "?")  peak resident \(.memory.peakResidentBytes / 1e6 | round) MB  resident \(.memory.residentBytes / 1e6 | round) MB  textures \(.render.textures) \(.render.textureBytes / 1e6 | round) MB \(if .render.textureBudget then "(budget \(.render.textureBudget / 1e6 | round) MB, \(.render.pagesEvicted) evicted, \(.render.pagesReloaded) read again, longest wait \(.render.longestPageWaitMs | round) ms)" else "" end)  felled: \($felled)"' "$tmp/end.json"
+jq -r --arg felled "$felled" '"frames \(.frame)  kills \(.kills // "?")  peak resident \(.memory.peakResidentBytes / 1e6 | round) MB  resident \(.memory.residentBytes / 1e6 | round) MB  textures \(.render.textures) \(.render.textureBytes / 1e6 | round) MB \(if .render.textureBudget then "(peak \(.render.peakTextureBytes / 1e6 | round) MB, budget \(.render.textureBudget / 1e6 | round) MB, \(.render.pagesEvicted) evicted, \(.render.pagesReloaded) read again, longest wait \(.render.longestPageWaitMs | round) ms)" else "" end)  felled: \($felled)"' "$tmp/end.json"

@@ -88,6 +88,8 @@ bool PageLoader::Take(const Image* page, std::vector<uint8_t>& pixels, std::stri
   return true;
 }
 
+bool PageLoader::Has(const Image* page) { return Reads().count(page) != 0; }
+
 bool PageLoader::Ready(const Image* page) {
   auto it = Reads().find(page);
   return it != Reads().end() && it->second->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;

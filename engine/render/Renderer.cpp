@@ -305,7 +305,7 @@ void Renderer::Impl::DecodePages(const DrawList2D& list) {
   }
   const float waited = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
   longestWaitMs = std::max(longestWaitMs, waited);
-  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(), waited);
+  Log::Debugf("renderer: {} pages read in {:.0f} ms while drawing ('{}' first)", wanted.size(), waited, wanted[0]->name);
 }
 
 size_t Renderer::Impl::UsedBytes() const {
@@ -430,7 +430,7 @@ void Renderer::Impl::RunPost() {
   boundTexture = 0;
 }
 
-Renderer::Renderer() : m(std::make_unique<Impl>()) { if (const char* b = getenv("TMPBUDGET")) m->budget = size_t(atoll(b)) << 20; }
+Renderer::Renderer() : m(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
   if (m->ready) m->Release();
@@ -656,10 +656,18 @@ void Renderer::KeepPages(const std::vector<const Image*>& live, const std::vecto
     else asked->second = s.frameNo;
     s.keepAhead.push_back(page);
   });
-  // Reads already under way are not started again; those done go up now, so no frame waits for
-  // them and no pixel copy is held until the page is first drawn.
+  // One page at a time: a kind's pages read all at once would hold all their pixels at once. Those
+  // read go up now, so no frame waits for them and no pixel copy is held until the first draw.
   if (s.keepAhead.empty()) return;
-  PageLoader::Prefetch(s.keepAhead);
+  const Image* reading = nullptr;
+  for (const Image* page : s.keepAhead)
+    if (PageLoader::Has(page) && !PageLoader::Ready(page)) reading = page;
+  if (!reading)
+    for (const Image* page : s.keepAhead)
+      if (!PageLoader::Has(page)) {
+        PageLoader::Prefetch({page});
+        break;
+      }
   for (const Image* page : s.keepAhead) {
     if (!PageLoader::Ready(page)) continue;
     std::string error;

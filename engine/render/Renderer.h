@@ -71,12 +71,14 @@ class Renderer {
 
   // Texture memory for atlas pages kept on disk. Over it, making room for a page evicts the pages
   // least recently used that nobody has drawn or kept for a while (see KeepPages); they are read
-  // again when drawn next. Pages in use are never evicted, so a frame that needs more than the
-  // budget gets it. 0: no budget.
-  static constexpr size_t kDefaultTextureBudget = 128u << 20;
-  // Frames a page must go undrawn and unkept before it may be evicted (1.5 s at 60 Hz): a clip
-  // that is only now and then on another page is not read again every time it plays.
-  static constexpr uint64_t kPageIdleFrames = 90;
+  // again when needed. Pages in use are never evicted, so a moment that needs more than the budget
+  // gets it, and the pages are shed again once it has passed. 0: no budget. The default is low
+  // enough that when it gives way to the knight, the backdrop, the HUD and the largest kind all
+  // in use (121 MB), the textures still stay under 128 MB.
+  static constexpr size_t kDefaultTextureBudget = 96u << 20;
+  // Frames a page must go undrawn and unkept before it may be evicted (half a second at 60 Hz):
+  // a kind just felled may be followed by another of its kind.
+  static constexpr uint64_t kPageIdleFrames = 30;
   void SetTextureBudget(size_t bytes);
   size_t textureBudget() const;
   // Pages of the frame's live sprites, drawn or not (off-screen, culled), stay up together with
