@@ -139,9 +139,9 @@ TEST_F(TextureBudgetTest, AnEvictedPageOfASpriteJustOffScreenIsUpBeforeItComesIn
   EXPECT_EQ(PageLoader::Pending(), 0u) << "a sprite far out of view reads nothing ahead";
   EXPECT_EQ(renderer.textureCount(), 2);
   far->transform().SetPosition({kOffScreen, 0});
-  // Up once read, however long the read takes, while the sprite is still out of view.
-  while (renderer.textureCount() < 3) Draw();
-  EXPECT_EQ(renderer.pagesReloaded(), 1);
+  // Up once read, however long the read takes, while the sprite is still out of view (b may
+  // have idled meanwhile and made room for it).
+  while (renderer.pagesReloaded() < 1) Draw();
   EXPECT_EQ(PageLoader::Pending(), 0u);
   far->transform().SetPosition({kInView, 0});
   shown->gameObject().SetActive(false);
