@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Regenerates the texture budget's shots of docs/screenshots at 1920x1080: the training-ground run
-# of bench/every-kind-timeline.sh, where each kind walks in after pages of the kinds before it were
+# of bench/every-kind-timeline.sh, where each kind comes in after pages of the kinds before it were
 # evicted, at the human boss (its four pages read while it was off-screen) and at the minotaur.
 # BEFORE=/path/to/vantorel adds the same shots from a build that keeps every page it drew.
 source "$(dirname "$0")/common.sh"
 bash "$root/bench/every-kind-timeline.sh" 6000 > "$data/every.txt"
-frames=(3760 4330)
+frames=(3538 4100)
 names=(human minotaur)
 shots() {  # shots BINARY SUFFIX
   local args=()
