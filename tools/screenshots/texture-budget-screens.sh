@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the texture budget's shots of docs/screenshots at 1920x1080: the training-ground run
 # of bench/every-kind-timeline.sh, where each kind comes in after pages of the kinds before it were
-# evicted, at the human boss (its four pages read while it was off-screen) and at the minotaur.
+# evicted, at the human boss (its four pages, the largest kind) and at the minotaur.
 # BEFORE=/path/to/vantorel adds the same shots from a build that keeps every page it drew.
 source "$(dirname "$0")/common.sh"
 bash "$root/bench/every-kind-timeline.sh" 6000 > "$data/every.txt"
