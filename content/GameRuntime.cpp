@@ -914,7 +914,9 @@ nlohmann::json GameRuntime::DumpState() const {
   if (m_renderer) {
     const vt::RenderStats& st = m_scene->GetSystem<vt::RenderSystem>().stats();
     j["render"] = {{"drawCalls", st.drawCalls}, {"sprites", st.sprites}, {"particles", st.particles}, {"frameMs", st.frameMs},
-                   {"textures", m_renderer->textureCount()}, {"textureBytes", m_renderer->textureBytes()}};
+                   {"textures", m_renderer->textureCount()}, {"textureBytes", m_renderer->textureBytes()},
+                   {"peakTextureBytes", m_renderer->peakTextureBytes()}, {"textureBudget", m_renderer->textureBudget()}, {"pagesEvicted", m_renderer->pagesEvicted()},
+                   {"pagesReloaded", m_renderer->pagesReloaded()}, {"longestPageWaitMs", m_renderer->longestPageWaitMs()}};
   }
   const vt::ProcessMemory mem = vt::ProcessMemory::Read();
   j["memory"] = {{"residentBytes", mem.residentBytes}, {"peakResidentBytes", mem.peakResidentBytes}};

@@ -15,9 +15,13 @@ bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
     error = path + ": cannot load image: " + IMG_GetError();
     return false;
   }
-  // One layout for every source format: RGBA bytes in memory order, whatever the endianness.
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
+  // One layout for every source format: RGBA bytes in memory order, whatever the endianness. An
+  // RGBA PNG decodes to it already: no second full-size copy while a page is read.
+  SDL_Surface* rgba = loaded;
+  if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+  }
   if (!rgba) {
     error = path + ": cannot convert to RGBA: " + SDL_GetError();
     return false;

@@ -88,6 +88,21 @@ bool PageLoader::Take(const Image* page, std::vector<uint8_t>& pixels, std::stri
   return true;
 }
 
+bool PageLoader::Has(const Image* page) { return Reads().count(page) != 0; }
+
+bool PageLoader::Ready(const Image* page) {
+  auto it = Reads().find(page);
+  return it != Reads().end() && it->second->done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool PageLoader::Drop(const Image* page) {
+  auto it = Reads().find(page);
+  if (it == Reads().end()) return true;
+  if (it->second->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  Reads().erase(it);
+  return true;
+}
+
 size_t PageLoader::Pending() { return Reads().size(); }
 
 void PageLoader::Clear() {

@@ -18,6 +18,13 @@ class PageLoader {
   // The page's premultiplied pixels (width * height * 4): waits for its read, starting it first
   // when nobody asked ahead. False with a message when the file cannot be read or has changed size.
   static bool Take(const Image* page, std::vector<uint8_t>& pixels, std::string& error);
+  // True when the page is being read or read and not yet taken.
+  static bool Has(const Image* page);
+  // True when the page's read has finished (Take will not wait for it).
+  static bool Ready(const Image* page);
+  // Drops a page's read once it has finished (its pixels were not wanted after all); false, and
+  // nothing dropped, while it is still being read. True when nothing was being read.
+  static bool Drop(const Image* page);
   // Pages being read or read and not yet taken.
   static size_t Pending();
   // Waits for every read and drops what was not taken.

@@ -157,6 +157,25 @@ void RenderSystem::Render(int drawableWidth, int drawableHeight) {
   } else {
     m_sceneList.Clear();
   }
+  // Pages of every live sprite, in view or not, stay up; those of sprites within a view's width
+  // of it are read ahead, so one evicted or never drawn is ready when its owner walks in.
+  m_livePages.clear();
+  m_nearPages.clear();
+  Rect nearView{};
+  if (camera) {
+    const Rect v = camera->WorldView();
+    nearView = {v.x - v.width, v.y - v.height, v.width * 3, v.height * 3};
+  }
+  for (const SpriteRenderer* s : m_sprites) {
+    const Image* page = s->DrawnPage();
+    if (!page) continue;
+    m_livePages.push_back(page);
+    if (!camera) continue;
+    const Rect b = s->WorldBounds();
+    if (b.x <= nearView.xMax() && nearView.x <= b.xMax() && b.y <= nearView.yMax() && nearView.y <= b.yMax())
+      m_nearPages.push_back(page);
+  }
+  r->KeepPages(m_livePages, m_nearPages);
   r->BeginScene(camera ? camera->backgroundColor : Color::Black(), ActivePostProcess());
   if (camera) r->Draw(m_sceneList, Renderer::CameraProjection(*camera));
   r->EndScene();

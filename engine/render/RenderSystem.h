@@ -97,6 +97,7 @@ class RenderSystem : public SceneSystem {
   std::vector<ParticleSystem*> m_particles;
   std::vector<PostProcessVolume*> m_volumes;  // in the order enabled
   std::vector<Item> m_items;
+  std::vector<const Image*> m_livePages, m_nearPages;  // reused each frame
   std::vector<const DrawList2D*> m_overlays;
   mutable std::vector<Camera*> m_cameraScratch;
   DrawList2D m_sceneList;

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageIO.h"
 #include "engine/render/PageLoader.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/detail/GlUtil.h"
 #include "engine/render/detail/Shaders.h"
 
@@ -40,7 +41,11 @@ struct Texture {
   GLuint id = 0;
   uint32_t version = 0;
   int width = 0, height = 0;
+  bool page = false;      // read from a file: it can be evicted and read again
+  uint64_t lastUsed = 0;  // the frame that last drew or kept it
+  size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };
+
 
 bool SameState(const DrawCommand& a, const DrawCommand& b) {
   return a.image == b.image && a.material == b.material && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
@@ -88,6 +93,14 @@ struct Renderer::Impl {
   // Pages kept on disk, decoded and premultiplied for this frame's uploads; emptied by them.
   std::unordered_map<const Image*, std::vector<uint8_t>> decodedPages;
   std::unordered_set<const Image*> brokenPages;  // reported once, never read again
+  std::unordered_set<const Image*> evictedPages;  // evicted and not yet up again
+  std::vector<const Image*> keepAhead, keepSeen;  // KeepPages' scratch, reused
+  std::vector<std::pair<const Image*, uint64_t>> readsAhead;  // pages read ahead, last asked
+  size_t budget = Renderer::kDefaultTextureBudget;
+  uint64_t frameNo = 0;
+  int evictions = 0, reloads = 0;
+  size_t peakBytes = 0;  // the most the textures took at once
+  float longestWaitMs = 0;
 
   detail::ColorTarget scene, blurA, blurB;
   bool inScene = false, sceneOffscreen = false, alwaysPost = false;
@@ -101,6 +114,10 @@ struct Renderer::Impl {
   GLuint TextureFor(const Image* image);
   bool Uploaded(const Image* image) const;
   void DecodePages(const DrawList2D& list);
+  size_t UsedBytes() const;
+  void DropStaleReads();
+  void MakeRoom(size_t bytes);
+  void Evict(std::unordered_map<const Image*, Texture>::iterator it);
   void BindTarget();
   void RunPost();
   void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes);
@@ -183,6 +200,9 @@ void Renderer::Impl::Release() {
     if (t.id) glDeleteTextures(1, &t.id);
   textures.clear();
   decodedPages.clear();
+  evictedPages.clear();
+  readsAhead.clear();
+  peakBytes = 0;
   scene.Release();
   blurA.Release();
   blurB.Release();
@@ -194,7 +214,10 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   if (!image) return white;
   auto [it, fresh] = textures.try_emplace(image);
   Texture& t = it->second;
-  if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) return t.id;
+  if (t.id && t.version == image->version && t.width == image->width && t.height == image->height) {
+    t.lastUsed = frameNo;
+    return t.id;
+  }
   const bool onDisk = image->OnDisk();
   if ((!onDisk && !image->Valid()) || image->width > maxTextureSize || image->height > maxTextureSize) {
     if (fresh) Log::Warningf("image '{}' ({}x{}) cannot be drawn", image->name, image->width, image->height);
@@ -232,6 +255,10 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   t.version = image->version;
   t.width = image->width;
   t.height = image->height;
+  t.page = onDisk;
+  t.lastUsed = frameNo;
+  if (evictedPages.erase(image)) ++reloads;
+  if (!sameSize) peakBytes = std::max(peakBytes, UsedBytes());
   ++stats.textureUploads;
   return t.id;
 }
@@ -244,14 +271,24 @@ bool Renderer::Impl::Uploaded(const Image* image) const {
 
 void Renderer::Impl::DecodePages(const DrawList2D& list) {
   std::vector<const Image*> wanted;
+  size_t wantedBytes = 0;
+  const Image* previous = nullptr;
   for (const DrawCommand& c : list.commands) {
     const Image* img = c.image;
-    if (!img || c.material == Material::Solid || !img->OnDisk() || Uploaded(img) || decodedPages.count(img) ||
-        brokenPages.count(img) || std::find(wanted.begin(), wanted.end(), img) != wanted.end())
+    if (!img || img == previous || c.material == Material::Solid) continue;
+    previous = img;
+    if (auto up = textures.find(img); up != textures.end() && up->second.id) {
+      up->second.lastUsed = frameNo;  // drawn now: not to be evicted for this list's new pages
+      if (Uploaded(img)) continue;
+    }
+    if (!img->OnDisk() || decodedPages.count(img) || brokenPages.count(img) ||
+        std::find(wanted.begin(), wanted.end(), img) != wanted.end())
       continue;
     wanted.push_back(img);
+    wantedBytes += static_cast<size_t>(img->width) * img->height * 4;
   }
   if (wanted.empty()) return;
+  MakeRoom(wantedBytes);
   // Decoding is the slow part of a first draw: every page this list needs at once, on workers
   // (some may have been asked for ahead). The GL calls stay on this thread.
   const Clock::time_point started = Clock::now();
@@ -266,8 +303,59 @@ void Renderer::Impl::DecodePages(const DrawList2D& list) {
     }
     decodedPages[img] = std::move(pixels);
   }
-  Log::Debugf("renderer: {} pages read in {:.0f} ms", wanted.size(),
-              std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+  const float waited = std::chrono::duration<float, std::milli>(Clock::now() - started).count();
+  longestWaitMs = std::max(longestWaitMs, waited);
+  Log::Debugf("renderer: {} pages read in {:.0f} ms while drawing ('{}' first)", wanted.size(), waited, wanted[0]->name);
+}
+
+size_t Renderer::Impl::UsedBytes() const {
+  size_t used = 0;
+  for (const auto& [image, t] : textures)
+    if (t.id) used += t.Bytes();
+  return used;
+}
+
+void Renderer::Impl::MakeRoom(size_t bytes) {
+  if (budget == 0) return;
+  size_t used = UsedBytes();
+  while (used + bytes > budget) {
+    auto oldest = textures.end();
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+      const Texture& t = it->second;
+      if (t.id && t.page && t.lastUsed + Renderer::kPageIdleFrames <= frameNo &&
+          (oldest == textures.end() || t.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    }
+    if (oldest == textures.end()) return;  // everything up is in use: over the budget for now
+    used -= oldest->second.Bytes();
+    Log::Debugf("renderer: page '{}' evicted, {} frames unused", oldest->first->name, frameNo - oldest->second.lastUsed);
+    evictedPages.insert(oldest->first);
+    ++evictions;
+    Evict(oldest);
+  }
+}
+
+// A page read ahead for a sprite that went away (or never came near) would hold its pixels
+// for good; one taken by a draw is simply forgotten.
+void Renderer::Impl::DropStaleReads() {
+  for (size_t i = 0; i < readsAhead.size();) {
+    const auto [page, asked] = readsAhead[i];
+    const bool taken = Uploaded(page) || brokenPages.count(page);
+    if (taken || (asked + Renderer::kPageIdleFrames <= frameNo && PageLoader::Drop(page))) {
+      readsAhead[i] = readsAhead.back();
+      readsAhead.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Renderer::Impl::Evict(std::unordered_map<const Image*, Texture>::iterator it) {
+  if (it->second.id && ready) {
+    if (boundTexture == it->second.id) boundTexture = 0;
+    glDeleteTextures(1, &it->second.id);
+  }
+  textures.erase(it);
 }
 
 void Renderer::Impl::BindTarget() {
@@ -376,6 +464,7 @@ void Renderer::Shutdown() {
 bool Renderer::ready() const { return m->ready; }
 
 void Renderer::BeginFrame(int drawableWidth, int drawableHeight) {
+  ++m->frameNo;
   m->letterbox = Letterbox(drawableWidth, drawableHeight);
   m->stats = {};
   m->frameStart = Clock::now();
@@ -481,6 +570,8 @@ void Renderer::EndFrame() {
   EndScene();
   if (!m->inFrame) return;
   m->inFrame = false;
+  m->MakeRoom(0);  // back under the budget once pages a busier moment needed have idled
+  m->DropStaleReads();
   m->stats.frameMs = std::chrono::duration<float, std::milli>(Clock::now() - m->frameStart).count();
 }
 
@@ -527,21 +618,77 @@ bool Renderer::SaveScreenshot(const std::string& pngPath) {
 void Renderer::ForgetImage(const Image* image) {
   m->decodedPages.erase(image);
   m->brokenPages.erase(image);
+  m->evictedPages.erase(image);
+  std::erase_if(m->readsAhead, [&](const auto& r) { return r.first == image; });
   auto it = m->textures.find(image);
-  if (it == m->textures.end()) return;
-  if (it->second.id && m->ready) {
-    if (m->boundTexture == it->second.id) m->boundTexture = 0;
-    glDeleteTextures(1, &it->second.id);
-  }
-  m->textures.erase(it);
+  if (it != m->textures.end()) m->Evict(it);
 }
 
-size_t Renderer::textureBytes() const {
-  size_t n = 0;
-  for (const auto& [image, t] : m->textures)
-    if (t.id) n += static_cast<size_t>(t.width) * t.height * 4;
-  return n;
+void Renderer::SetTextureBudget(size_t bytes) { m->budget = bytes; }
+size_t Renderer::textureBudget() const { return m->budget; }
+
+void Renderer::KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead) {
+  Impl& s = *m;
+  // A kind's pages go together: a clip on another page of a live kind is up when it plays.
+  auto eachOfAtlas = [&](const std::vector<const Image*>& pages, auto&& fn) {
+    s.keepSeen.clear();
+    for (const Image* page : pages) {
+      if (!page || std::find(s.keepSeen.begin(), s.keepSeen.end(), page) != s.keepSeen.end()) continue;
+      const std::vector<const Image*>& atlas = SpriteLibrary::AtlasPagesOf(page);
+      if (atlas.empty()) {
+        s.keepSeen.push_back(page);
+        fn(page);
+      }
+      for (const Image* p : atlas) {
+        s.keepSeen.push_back(p);
+        fn(p);
+      }
+    }
+  };
+  eachOfAtlas(live, [&](const Image* page) {
+    if (auto it = s.textures.find(page); it != s.textures.end() && it->second.id) it->second.lastUsed = s.frameNo;
+  });
+  s.keepAhead.clear();
+  eachOfAtlas(ahead, [&](const Image* page) {
+    if (s.Uploaded(page) || !page->OnDisk() || s.decodedPages.count(page) || s.brokenPages.count(page)) return;
+    auto asked = std::find_if(s.readsAhead.begin(), s.readsAhead.end(), [&](const auto& r) { return r.first == page; });
+    if (asked == s.readsAhead.end()) s.readsAhead.emplace_back(page, s.frameNo);
+    else asked->second = s.frameNo;
+    s.keepAhead.push_back(page);
+  });
+  // One page at a time: a kind's pages read all at once would hold all their pixels at once. Those
+  // read go up now, so no frame waits for them and no pixel copy is held until the first draw.
+  if (s.keepAhead.empty()) return;
+  const Image* reading = nullptr;
+  for (const Image* page : s.keepAhead)
+    if (PageLoader::Has(page) && !PageLoader::Ready(page)) reading = page;
+  if (!reading)
+    for (const Image* page : s.keepAhead)
+      if (!PageLoader::Has(page)) {
+        PageLoader::Prefetch({page});
+        break;
+      }
+  for (const Image* page : s.keepAhead) {
+    if (!PageLoader::Ready(page)) continue;
+    std::string error;
+    std::vector<uint8_t> pixels;
+    if (!PageLoader::Take(page, pixels, error)) {
+      Log::Warningf("image '{}' cannot be drawn: {}", page->name, error);
+      s.brokenPages.insert(page);
+      continue;
+    }
+    s.MakeRoom(pixels.size());
+    s.decodedPages[page] = std::move(pixels);
+    s.TextureFor(page);
+  }
 }
+
+int Renderer::pagesEvicted() const { return m->evictions; }
+int Renderer::pagesReloaded() const { return m->reloads; }
+float Renderer::longestPageWaitMs() const { return m->longestWaitMs; }
+
+size_t Renderer::textureBytes() const { return m->UsedBytes(); }
+size_t Renderer::peakTextureBytes() const { return m->peakBytes; }
 
 int Renderer::textureCount() const {
   int n = 0;

@@ -9,8 +9,11 @@
 //           EndScene()                       post chain into the letter-boxed viewport
 //           Draw(uiList, CanvasProjection()) overlays, drawn after the post chain
 //           EndFrame()                       then the platform swaps (screenshots before that)
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Image.h"
 #include "engine/core/Transform.h"
@@ -65,6 +68,32 @@ class Renderer {
   int textureCount() const;
   // Bytes the uploaded textures take on the GPU (as RGBA8, 4 a pixel).
   size_t textureBytes() const;
+
+  // Texture memory for atlas pages kept on disk. Over it, making room for a page evicts the pages
+  // least recently used that nobody has drawn or kept for a while (see KeepPages); they are read
+  // again when needed. Pages in use are never evicted, so a moment that needs more than the budget
+  // gets it, and the pages are shed again once it has passed. 0: no budget. The default is low
+  // enough that when it gives way to the knight, the backdrop, the HUD and the largest kind all
+  // in use (121 MB), the textures still stay under 128 MB.
+  static constexpr size_t kDefaultTextureBudget = 96u << 20;
+  // Frames a page must go undrawn and unkept before it may be evicted (half a second at 60 Hz):
+  // a kind just felled may be followed by another of its kind.
+  static constexpr uint64_t kPageIdleFrames = 30;
+  void SetTextureBudget(size_t bytes);
+  size_t textureBudget() const;
+  // Pages of the frame's live sprites, drawn or not (off-screen, culled), stay up together with
+  // every other page of their atlases (a kind's art). Those of the atlases `ahead` (live sprites
+  // near the view) that are not up are read on workers, before they come into view, and go up as
+  // soon as they are read; a read nobody has asked for again for kPageIdleFrames is dropped. Call
+  // it once a frame, between BeginFrame and the draws.
+  void KeepPages(const std::vector<const Image*>& live, const std::vector<const Image*>& ahead);
+  // Since Init: pages evicted under the budget, pages uploaded again after an eviction, and the
+  // longest a frame waited for page reads (ms; a page not read ahead is read while drawing).
+  int pagesEvicted() const;
+  // The most bytes the textures took at once since Init.
+  size_t peakTextureBytes() const;
+  int pagesReloaded() const;
+  float longestPageWaitMs() const;
   // Runs the post chain even with every effect off (to check that it copies the scene exactly).
   void SetAlwaysPostProcess(bool value);
 

@@ -26,6 +26,7 @@ struct Library {
   std::map<std::string, std::unique_ptr<AtlasRecord>, std::less<>> atlases;
   std::map<std::string, std::unique_ptr<SpriteFrame>, std::less<>> frames;
   std::map<std::string, std::unique_ptr<AtlasAnimation>, std::less<>> animations;
+  std::unordered_map<const Image*, std::vector<const Image*>> atlasPages;  // each page: its atlas's
 };
 
 Library& Lib() {
@@ -249,6 +250,9 @@ bool SpriteLibrary::LoadAtlas(const std::string& atlasName, std::string& error) 
       rec->pages.push_back(std::make_unique<Image>(std::move(pages[i])));
     }
   }
+  std::vector<const Image*> atlasPages;
+  for (const auto& pg : rec->pages) atlasPages.push_back(pg.get());
+  for (const Image* pg : atlasPages) lib.atlasPages[pg] = atlasPages;
   for (const ParsedFrame& f : frames) {
     auto& slot = lib.frames[f.name];
     if (!slot) slot = std::make_unique<SpriteFrame>();
@@ -342,8 +346,16 @@ std::vector<std::string> SpriteLibrary::AnimationNames() {
   return out;
 }
 
+const std::vector<const Image*>& SpriteLibrary::AtlasPagesOf(const Image* page) {
+  static const std::vector<const Image*> none;
+  auto& pages = Lib().atlasPages;
+  auto it = pages.find(page);
+  return it == pages.end() ? none : it->second;
+}
+
 void SpriteLibrary::Clear() {
   Library& lib = Lib();
+  lib.atlasPages.clear();
   lib.animations.clear();
   lib.frames.clear();
   lib.atlases.clear();

@@ -5,9 +5,11 @@
 //   assets/atlas/<atlas>_<n>.png
 // Pages are CPU images; the renderer uploads them when it first draws them. With pages kept on
 // disk (SetPagesOnDisk) only their sizes are read here: a page no scene draws costs no memory,
-// and one drawn is decoded by the renderer straight to the GPU with no copy left behind. Loading
+// and one drawn is decoded by the renderer straight to the GPU with no copy left behind (and
+// evicted again under the renderer's texture budget once nothing live shows it). Loading
 // an atlas again updates its frames and pages in place, so pointers handed out earlier stay valid.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +55,9 @@ class SpriteLibrary {
   static const SpriteFrame* Find(std::string_view frameName);
   static const AtlasAnimation* FindAnimation(std::string_view animationName);
   static std::vector<std::string> AnimationNames();
+  // Every page of the atlas that holds this page (a kind's art), in page order; empty for a page
+  // that belongs to no loaded atlas.
+  static const std::vector<const Image*>& AtlasPagesOf(const Image* page);
   // Forgets every atlas. Frame and page pointers handed out before become dangling: only for
   // tests and shutdown, when no renderer holds them.
   static void Clear();
