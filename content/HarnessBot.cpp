@@ -111,6 +111,22 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
       v.rush = true;
       v.rushDir = dx > 0 ? 1 : -1;
     }
+    // A dash or a dive read by its flight: how soon it arrives at the speed it closes in. A dive
+    // comes from above, so only its motion tells when to get out from under it.
+    if (s == E_CharacterState::DASH || s == E_CharacterState::VERTICAL_DASH || s == E_CharacterState::CHARGE) {
+      const vt::Vec2 to{at.x - e->Position().x, at.y - e->Position().y};
+      const float dist = std::sqrt(to.x * to.x + to.y * to.y);
+      const float closing = dist > 1e-3f ? (vel.x * to.x + vel.y * to.y) / dist : 0.0f;
+      if (closing > 1.0f && dist < closing * c_rushSeconds + 1.0f) {
+        v.rush = true;
+        v.rushDir = std::fabs(dx) > 0.3f ? (dx > 0 ? 1 : -1) : knight.FacingDir();
+      }
+    }
+    // A mage raising its orb at the knight: a bolt is on its way.
+    if (s == E_CharacterState::ATTACK_RANGE && e->FacingDir() == (dx < 0 ? 1 : -1) && d < c_boltWatchReach + 4.0f) {
+      v.danger = true;
+      v.dangerDir = dx > 0 ? 1 : -1;
+    }
     if (d < v.targetDist) {
       v.targetDist = d;
       v.targetX = e->Position().x;
@@ -124,9 +140,13 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     if (b->CurGroup() == E_Gruop::Player || b->IsStop()) continue;
     const vt::Vec3 p = b->transform().position();
     const float dx = at.x - p.x;
-    if (std::fabs(dx) < c_boltGuardReach && std::fabs(at.y - p.y) < 2.5f && (b->CurDir().x > 0) == (dx > 0)) {
+    if (std::fabs(at.y - p.y) >= 2.5f || (b->CurDir().x > 0) != (dx > 0)) continue;
+    if (std::fabs(dx) < c_boltGuardReach) {
       v.threat = true;
       v.threatDir = dx > 0 ? -1 : 1;
+    } else if (std::fabs(dx) < c_boltWatchReach) {
+      v.danger = true;
+      v.dangerDir = dx > 0 ? -1 : 1;
     }
   }
   // With no enemy close, a creature with pickups to drop or a pickup lying near is worth the walk.
@@ -189,12 +209,12 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   const float x = knight.Position().x;
 
   const bool threat = v.threat || v.rush || v.escapeDir != 0;
-  if (threat && !m_threatSeen) {
-    // Read or missed, once per threat: the best read them all.
-    m_answer = Uniform() < 0.4f + 0.6f * s;
-    m_dashAnswer = v.rush && !v.threat && m_dashCooldown == 0 && Uniform() < s;
-  }
-  m_threatSeen = threat;
+  // Read or missed, once per threat (a bolt from when it is seen coming): the best read them all.
+  const bool noticed = threat || v.danger;
+  if (noticed && !m_threatSeen) m_answer = Uniform() < 0.4f + 0.6f * s;
+  if (v.rush && !m_rushSeen) m_dashAnswer = !v.threat && m_dashCooldown == 0 && Uniform() < s;
+  m_threatSeen = noticed;
+  m_rushSeen = v.rush;
   if (threat && m_answer) {
     if (v.escapeDir != 0) {
       // Off the mark before it falls; a dash is the quickest way.
@@ -215,12 +235,20 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       }
       return c;
     }
-    // The shield guards the front: turn to the threat first.
-    if (v.threatDir != 0 && knight.FacingDir() != v.threatDir) c.moveAxis = v.threatDir;
+    // The shield guards the front and does not turn once raised: turn to the threat first.
+    if (v.threatDir != 0 && knight.FacingDir() != v.threatDir) {
+      c.moveAxis = v.threatDir;
+      return c;
+    }
     c.shieldHeld = true;
     return c;
   }
   if (threat) return c;  // missed: stands there, as a surprised player does
+  if (v.danger && m_answer) {
+    // A bolt on its way: face it with the shield ready rather than start a swing it would cut into.
+    if (knight.FacingDir() != v.dangerDir) c.moveAxis = v.dangerDir;
+    return c;
+  }
   if (!v.hasTarget) return c;
   const int toward = v.targetX > x ? 1 : -1;
   if (std::fabs(v.targetX - x) > c_swingReach || knight.FacingDir() != toward) c.moveAxis = toward;

@@ -40,8 +40,14 @@ class HarnessBot {
   // A boss's blows reach further, and a charge (read by its pose) is answered this close.
   static constexpr float c_bossGuardReach = 6.0f;
   static constexpr float c_chargeReach = 3.5f;
-  // A bolt this close and coming is guarded (skilled player).
-  static constexpr float c_boltGuardReach = 3.0f;
+  // A bolt this close and coming is guarded (skilled player); one within the watch reach is on its
+  // way, and no swing starts that it would catch mid-stroke (it crosses the watch reach in about
+  // the length of a swing).
+  static constexpr float c_boltGuardReach = 3.5f;
+  static constexpr float c_boltWatchReach = 9.0f;
+  // A body flying at the knight (an eye's dash or dive, a charge) is answered when it is this many
+  // seconds away at the speed it is seen to close in.
+  static constexpr float c_rushSeconds = 0.17f;
   // How far a skilled player walks for a pickup, and how near an enemy stops it.
   static constexpr float c_pickupReach = 9.0f;
   static constexpr float c_enemyTooNear = 3.5f;
@@ -64,6 +70,8 @@ class HarnessBot {
     int escapeDir = 0;        // the knight stands on a lightning mark: the way out of it
     bool rush = false;        // a charger running in close
     int rushDir = 0;          // where the charger comes from
+    bool danger = false;      // a bolt on its way or an eye taking aim: not the moment to commit to a swing
+    int dangerDir = 0;        // where it comes from
     bool targetOpen = false;  // the target is stunned or hurt: a chance to punish
     float targetX = 0;
     bool hasTarget = false;
@@ -94,6 +102,7 @@ class HarnessBot {
   bool m_huntThisMoment = false;
   // One answer per threat: whether this one is read at all, and guarded or dashed through.
   bool m_threatSeen = false;
+  bool m_rushSeen = false;
   bool m_answer = false;
   bool m_dashAnswer = false;
   int m_dashCooldown = 0;
