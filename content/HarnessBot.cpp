@@ -85,9 +85,14 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
   m_enemies.clear();
   scene.FindObjectsOfType(m_enemies);
   for (EnemyCharacterBase* e : m_enemies) {
-    if (e->IsDead() || !e->gameObject().activeInHierarchy() || !onScreen(e->Position().x)) continue;
+    if (!e->gameObject().activeInHierarchy() || !onScreen(e->Position().x)) continue;
     const float dx = e->Position().x - at.x;
     const float d = std::fabs(dx);
+    if (e->IsDead()) {
+      // A slain eye falls and bursts where it lands: out from under it.
+      if (e->EnemyType() == E_EnemyType::Eye && d < c_eyeBlastReach) v.escapeDir = dx > 0 ? -1 : 1;
+      continue;
+    }
     const E_CharacterState s = e->CurrentStateId();
     const vt::Vec2 vel = e->GetMoveComponent() ? e->GetMoveComponent()->GetVelocity() : vt::Vec2{};
     // A charge reads by its speed, or by its pose: a charging body faces the knight.

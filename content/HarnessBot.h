@@ -51,6 +51,8 @@ class HarnessBot {
   // How far a skilled player walks for a pickup, and how near an enemy stops it.
   static constexpr float c_pickupReach = 9.0f;
   static constexpr float c_enemyTooNear = 3.5f;
+  // A slain eye's burst is avoided from this close.
+  static constexpr float c_eyeBlastReach = 2.5f;
   // The lightning's ground mark, read off the screen: it runs this far ahead of the mage.
   static constexpr float c_markLength = 7.6f;
 
