@@ -115,6 +115,14 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     if (rushing && d < (charging ? c_chargeReach : c_rushGuardReach + 1.0f)) {
       v.rush = true;
       v.rushDir = dx > 0 ? 1 : -1;
+    } else if (rushing && !charging) {
+      // Seen coming from further when the knight runs at it too: the guard goes up in time.
+      const float kvx = knight.GetMoveComponent() ? knight.GetMoveComponent()->GetVelocity().x : 0.0f;
+      const float closing = (vel.x - kvx) * (dx < 0 ? 1.0f : -1.0f);
+      if (closing > 0 && d < closing * c_rushSeenSeconds) {
+        v.rushComing = true;
+        v.rushDir = dx > 0 ? 1 : -1;
+      }
     }
     // A dash or a dive read by its flight: how soon it arrives at the speed it closes in. A dive
     // comes from above, so only its motion tells when to get out from under it.
@@ -192,13 +200,14 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   if (m_momentLeft <= 0) {
     // A new moment: 0.2 to 0.6 s, and a new reaction delay.
     m_momentLeft = 12 + static_cast<int>(Uniform() * 24);
-    // Random with a share of (1 - skill)^2: half a skill already reads most moments.
-    m_randomMoment = Uniform() >= 1 - (1 - s) * (1 - s);
+    // Random with a share of (1 - skill)^3: half a skill already reads most moments.
+    m_randomMoment = Uniform() < (1 - s) * (1 - s) * (1 - s);
     m_randomAxis = static_cast<int>(Uniform() * 3) - 1;
     m_randomShield = Uniform() < 0.3f;
     m_huntThisMoment = Uniform() < s;
-    // Frames from seeing to acting: 2 to 3 for the best, 18 to 27 for the worst.
-    m_delay = std::min(c_history - 1, 2 + static_cast<int>((1 - s) * (1 - s) * 16 + Uniform() * (1 + (1 - s) * 8)));
+    // Frames from seeing to acting: 2 to 3 for the best, 4 to 8 at half, 18 to 27 for the worst.
+    const float slow = (1 - s) * (1 - s) * (1 - s);
+    m_delay = std::min(c_history - 1, 2 + static_cast<int>(slow * 16 + Uniform() * (1 + (1 - s) * 8)));
   }
   --m_momentLeft;
   m_history[m_frame % c_history] = Read(scene, knight);
@@ -213,13 +222,14 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   const View& v = m_history[(m_frame - m_delay + c_history) % c_history];
   const float x = knight.Position().x;
 
-  const bool threat = v.threat || v.rush || v.escapeDir != 0;
+  const bool threat = v.threat || v.rush || v.rushComing || v.escapeDir != 0;
   // Read or missed, once per threat (a bolt from when it is seen coming): the best read them all.
   const bool noticed = threat || v.danger;
-  if (noticed && !m_threatSeen) m_answer = Uniform() < 0.4f + 0.6f * s;
-  if (v.rush && !m_rushSeen) m_dashAnswer = !v.threat && m_dashCooldown == 0 && Uniform() < s;
+  // Misses fall off with the square of the skill left: 60 % at none, 15 % at half, none at full.
+  if (noticed && !m_threatSeen) m_answer = Uniform() >= 0.6f * (1 - s) * (1 - s);
+  if ((v.rush || v.rushComing) && !m_rushSeen) m_dashAnswer = !v.threat && m_dashCooldown == 0 && Uniform() < s;
   m_threatSeen = noticed;
-  m_rushSeen = v.rush;
+  m_rushSeen = v.rush || v.rushComing;
   if (threat && m_answer) {
     if (v.escapeDir != 0) {
       // Off the mark before it falls; a dash is the quickest way.
@@ -228,6 +238,11 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
         c.dashDown = true;
         m_dashCooldown = 30;
       }
+      return c;
+    }
+    if (m_dashAnswer && v.rushComing && !v.rush && !v.threat) {
+      // A dash goes through it only as it arrives: face it and wait.
+      if (knight.FacingDir() != v.rushDir) c.moveAxis = v.rushDir;
       return c;
     }
     if (m_dashAnswer && v.rush) {
@@ -241,8 +256,9 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       return c;
     }
     // The shield guards the front and does not turn once raised: turn to the threat first.
-    if (v.threatDir != 0 && knight.FacingDir() != v.threatDir) {
-      c.moveAxis = v.threatDir;
+    const int guardDir = v.threatDir != 0 ? v.threatDir : v.rushDir;
+    if (guardDir != 0 && knight.FacingDir() != guardDir) {
+      c.moveAxis = guardDir;
       return c;
     }
     c.shieldHeld = true;

@@ -35,6 +35,8 @@ class HarnessBot {
   // An enemy coming at the knight faster than this (units a second) is about to hit.
   static constexpr float c_rushSpeed = 4.0f;
   static constexpr float c_rushGuardReach = 2.2f;
+  // A charger closing in is read this long before it arrives (the knight's own run included).
+  static constexpr float c_rushSeenSeconds = 0.4f;
   // One wind-up in this many goes unguarded (the fixed player).
   static constexpr int c_missEvery = 3;
   // A boss's blows reach further, and a charge (read by its pose) is answered this close.
@@ -72,6 +74,7 @@ class HarnessBot {
     int escapeDir = 0;        // the knight stands on a lightning mark: the way out of it
     bool rush = false;        // a charger running in close
     int rushDir = 0;          // where the charger comes from
+    bool rushComing = false;  // a charger further off that will be here within c_rushSeenSeconds
     bool danger = false;      // a bolt on its way or an eye taking aim: not the moment to commit to a swing
     int dangerDir = 0;        // where it comes from
     bool targetOpen = false;  // the target is stunned or hurt: a chance to punish
