@@ -9,10 +9,12 @@
 // on purpose. With a skill from 0 to 1:
 //   0  presses at random (a toddler with the phone),
 //   1  reads every telegraph after a short reaction: guards every wind-up and bolt late enough to
-//      parry, dashes through chargers, swings faster at an enemy that is open (stunned, hurt),
-//      walks over pickups and hunts the neutral creatures for theirs.
-// In between, a share of its moments are random and the rest are read with a longer, seeded
-// reaction delay and a chance of missing the threat.
+//      parry (turning first: a raised shield does not turn), holds its swing while a mage casts or
+//      a bolt is on its way, dashes through chargers and diving eyes as they arrive, steps out
+//      from under a slain eye, swings faster at an enemy that is open (stunned, hurt), walks over
+//      pickups and hunts the neutral creatures for theirs.
+// In between, a share (1 - skill)^3 of its moments are random and the rest are read with a longer,
+// seeded reaction delay and a chance 0.6 (1 - skill)^2 of missing the threat.
 #include <cstdint>
 #include <random>
 #include <vector>
