@@ -40,8 +40,8 @@ def read_events(path):
 
 
 def kind_of(name):
-    """The kind behind an object's name: the eyes an eye splits into are named Eye_0, Eye_1..."""
-    return re.sub(r"_\d+$", "", name or "")
+    """The kind behind an object's name: the eyes an eye splits into are named Eye_0, Eye_1, Eye_1_0..."""
+    return re.sub(r"(_\d+)+$", "", name or "")
 
 
 def killer_of(recent, death_frame):

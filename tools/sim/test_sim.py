@@ -55,7 +55,7 @@ class ReadingARun(unittest.TestCase):
             ("nothing seen", [knight_death(50, 5.0)], "unknown"),
             ("an eye split off another is counted as an eye", [
                 knight_death(50, 5.0),
-                {"kind": "hit", "attacker": "Eye_1", "target": sim.KNIGHT, "dead": True, "frame": 50, "t": 5.0}], "Eye"),
+                {"kind": "hit", "attacker": "Eye_1_0", "target": sim.KNIGHT, "dead": True, "frame": 50, "t": 5.0}], "Eye"),
             ("the mage's bolt keeps its name", [
                 knight_death(50, 5.0),
                 {"kind": "hit", "attacker": "Magican_Bullet", "target": sim.KNIGHT, "dead": True, "frame": 50, "t": 5.0}],
