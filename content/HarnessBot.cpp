@@ -227,7 +227,7 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   const bool noticed = threat || v.danger;
   // Misses fall off with the square of the skill left: 60 % at none, 15 % at half, none at full.
   if (noticed && !m_threatSeen) m_answer = Uniform() >= 0.6f * (1 - s) * (1 - s);
-  if ((v.rush || v.rushComing) && !m_rushSeen) m_dashAnswer = !v.threat && m_dashCooldown == 0 && Uniform() < s;
+  if ((v.rush || v.rushComing) && !m_rushSeen) m_dashAnswer = m_dashCooldown == 0 && Uniform() < s;
   m_threatSeen = noticed;
   m_rushSeen = v.rush || v.rushComing;
   if (threat && m_answer) {
@@ -245,7 +245,8 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       if (knight.FacingDir() != v.rushDir) c.moveAxis = v.rushDir;
       return c;
     }
-    if (m_dashAnswer && v.rush) {
+    // The shield covers one side: a charge from the other side of a swing is dashed through.
+    if (m_dashAnswer && v.rush && (!v.threat || v.threatDir != v.rushDir)) {
       // Through the charge: face it and dash at it as it arrives.
       c.moveAxis = v.rushDir;
       if (knight.FacingDir() == v.rushDir) {
