@@ -121,7 +121,7 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
       const float closing = (vel.x - kvx) * (dx < 0 ? 1.0f : -1.0f);
       if (closing > 0 && d < closing * c_rushSeenSeconds) {
         v.rushComing = true;
-        v.rushDir = dx > 0 ? 1 : -1;
+        if (!v.rush) v.rushDir = dx > 0 ? 1 : -1;
       }
     }
     // A dash or a dive read by its flight: how soon it arrives at the speed it closes in. A dive
@@ -130,9 +130,14 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
       const vt::Vec2 to{at.x - e->Position().x, at.y - e->Position().y};
       const float dist = std::sqrt(to.x * to.x + to.y * to.y);
       const float closing = dist > 1e-3f ? (vel.x * to.x + vel.y * to.y) / dist : 0.0f;
+      const int from = std::fabs(dx) > 0.3f ? (dx > 0 ? 1 : -1) : knight.FacingDir();
       if (closing > 1.0f && dist < closing * c_rushSeconds + 1.0f) {
         v.rush = true;
-        v.rushDir = std::fabs(dx) > 0.3f ? (dx > 0 ? 1 : -1) : knight.FacingDir();
+        v.rushDir = from;
+      } else if (closing > 1.0f && dist < closing * c_rushSeenSeconds + 1.0f) {
+        // On its way: no swing starts that it would catch.
+        v.rushComing = true;
+        if (!v.rush) v.rushDir = from;
       }
     }
     // A mage raising its orb at the knight: a bolt is on its way.
