@@ -85,9 +85,14 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
   m_enemies.clear();
   scene.FindObjectsOfType(m_enemies);
   for (EnemyCharacterBase* e : m_enemies) {
-    if (e->IsDead() || !e->gameObject().activeInHierarchy() || !onScreen(e->Position().x)) continue;
+    if (!e->gameObject().activeInHierarchy() || !onScreen(e->Position().x)) continue;
     const float dx = e->Position().x - at.x;
     const float d = std::fabs(dx);
+    if (e->IsDead()) {
+      // A slain eye falls and bursts where it lands: out from under it.
+      if (e->EnemyType() == E_EnemyType::Eye && d < c_eyeBlastReach) v.escapeDir = dx > 0 ? -1 : 1;
+      continue;
+    }
     const E_CharacterState s = e->CurrentStateId();
     const vt::Vec2 vel = e->GetMoveComponent() ? e->GetMoveComponent()->GetVelocity() : vt::Vec2{};
     // A charge reads by its speed, or by its pose: a charging body faces the knight.
@@ -110,6 +115,35 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     if (rushing && d < (charging ? c_chargeReach : c_rushGuardReach + 1.0f)) {
       v.rush = true;
       v.rushDir = dx > 0 ? 1 : -1;
+    } else if (rushing && !charging) {
+      // Seen coming from further when the knight runs at it too: the guard goes up in time.
+      const float kvx = knight.GetMoveComponent() ? knight.GetMoveComponent()->GetVelocity().x : 0.0f;
+      const float closing = (vel.x - kvx) * (dx < 0 ? 1.0f : -1.0f);
+      if (closing > 0 && d < closing * c_rushSeenSeconds) {
+        v.rushComing = true;
+        if (!v.rush) v.rushDir = dx > 0 ? 1 : -1;
+      }
+    }
+    // A dash or a dive read by its flight: how soon it arrives at the speed it closes in. A dive
+    // comes from above, so only its motion tells when to get out from under it.
+    if (s == E_CharacterState::DASH || s == E_CharacterState::VERTICAL_DASH || s == E_CharacterState::CHARGE) {
+      const vt::Vec2 to{at.x - e->Position().x, at.y - e->Position().y};
+      const float dist = std::sqrt(to.x * to.x + to.y * to.y);
+      const float closing = dist > 1e-3f ? (vel.x * to.x + vel.y * to.y) / dist : 0.0f;
+      const int from = std::fabs(dx) > 0.3f ? (dx > 0 ? 1 : -1) : knight.FacingDir();
+      if (closing > 1.0f && dist < closing * c_rushSeconds + 1.0f) {
+        v.rush = true;
+        v.rushDir = from;
+      } else if (closing > 1.0f && dist < closing * c_rushSeenSeconds + 1.0f) {
+        // On its way: no swing starts that it would catch.
+        v.rushComing = true;
+        if (!v.rush) v.rushDir = from;
+      }
+    }
+    // A mage raising its orb at the knight: a bolt is on its way.
+    if (s == E_CharacterState::ATTACK_RANGE && e->FacingDir() == (dx < 0 ? 1 : -1) && d < c_boltWatchReach + 4.0f) {
+      v.danger = true;
+      v.dangerDir = dx > 0 ? 1 : -1;
     }
     if (d < v.targetDist) {
       v.targetDist = d;
@@ -124,9 +158,13 @@ HarnessBot::View HarnessBot::Read(vt::Scene& scene, CharacterBase& knight) {
     if (b->CurGroup() == E_Gruop::Player || b->IsStop()) continue;
     const vt::Vec3 p = b->transform().position();
     const float dx = at.x - p.x;
-    if (std::fabs(dx) < c_boltGuardReach && std::fabs(at.y - p.y) < 2.5f && (b->CurDir().x > 0) == (dx > 0)) {
+    if (std::fabs(at.y - p.y) >= 2.5f || (b->CurDir().x > 0) != (dx > 0)) continue;
+    if (std::fabs(dx) < c_boltGuardReach) {
       v.threat = true;
       v.threatDir = dx > 0 ? -1 : 1;
+    } else if (std::fabs(dx) < c_boltWatchReach) {
+      v.danger = true;
+      v.dangerDir = dx > 0 ? -1 : 1;
     }
   }
   // With no enemy close, a creature with pickups to drop or a pickup lying near is worth the walk.
@@ -167,13 +205,14 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   if (m_momentLeft <= 0) {
     // A new moment: 0.2 to 0.6 s, and a new reaction delay.
     m_momentLeft = 12 + static_cast<int>(Uniform() * 24);
-    // Random with a share of (1 - skill)^2: half a skill already reads most moments.
-    m_randomMoment = Uniform() >= 1 - (1 - s) * (1 - s);
+    // Random with a share of (1 - skill)^3: half a skill already reads most moments.
+    m_randomMoment = Uniform() < (1 - s) * (1 - s) * (1 - s);
     m_randomAxis = static_cast<int>(Uniform() * 3) - 1;
     m_randomShield = Uniform() < 0.3f;
     m_huntThisMoment = Uniform() < s;
-    // Frames from seeing to acting: 2 to 3 for the best, 18 to 27 for the worst.
-    m_delay = std::min(c_history - 1, 2 + static_cast<int>((1 - s) * (1 - s) * 16 + Uniform() * (1 + (1 - s) * 8)));
+    // Frames from seeing to acting: 2 to 3 for the best, 4 to 8 at half, 18 to 27 for the worst.
+    const float slow = (1 - s) * (1 - s) * (1 - s);
+    m_delay = std::min(c_history - 1, 2 + static_cast<int>(slow * 16 + Uniform() * (1 + (1 - s) * 8)));
   }
   --m_momentLeft;
   m_history[m_frame % c_history] = Read(scene, knight);
@@ -188,13 +227,14 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
   const View& v = m_history[(m_frame - m_delay + c_history) % c_history];
   const float x = knight.Position().x;
 
-  const bool threat = v.threat || v.rush || v.escapeDir != 0;
-  if (threat && !m_threatSeen) {
-    // Read or missed, once per threat: the best read them all.
-    m_answer = Uniform() < 0.4f + 0.6f * s;
-    m_dashAnswer = v.rush && !v.threat && m_dashCooldown == 0 && Uniform() < s;
-  }
-  m_threatSeen = threat;
+  const bool threat = v.threat || v.rush || v.rushComing || v.escapeDir != 0;
+  // Read or missed, once per threat (a bolt from when it is seen coming): the best read them all.
+  const bool noticed = threat || v.danger;
+  // Misses fall off with the square of the skill left: 60 % at none, 15 % at half, none at full.
+  if (noticed && !m_threatSeen) m_answer = Uniform() >= 0.6f * (1 - s) * (1 - s);
+  if ((v.rush || v.rushComing) && !m_rushSeen) m_dashAnswer = m_dashCooldown == 0 && Uniform() < s;
+  m_threatSeen = noticed;
+  m_rushSeen = v.rush || v.rushComing;
   if (threat && m_answer) {
     if (v.escapeDir != 0) {
       // Off the mark before it falls; a dash is the quickest way.
@@ -205,7 +245,13 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       }
       return c;
     }
-    if (m_dashAnswer && v.rush) {
+    if (m_dashAnswer && v.rushComing && !v.rush && !v.threat) {
+      // A dash goes through it only as it arrives: face it and wait.
+      if (knight.FacingDir() != v.rushDir) c.moveAxis = v.rushDir;
+      return c;
+    }
+    // The shield covers one side: a charge from the other side of a swing is dashed through.
+    if (m_dashAnswer && v.rush && (!v.threat || v.threatDir != v.rushDir)) {
       // Through the charge: face it and dash at it as it arrives.
       c.moveAxis = v.rushDir;
       if (knight.FacingDir() == v.rushDir) {
@@ -215,12 +261,21 @@ vt::DesktopControls HarnessBot::DecideSkilled(vt::Scene& scene, CharacterBase& k
       }
       return c;
     }
-    // The shield guards the front: turn to the threat first.
-    if (v.threatDir != 0 && knight.FacingDir() != v.threatDir) c.moveAxis = v.threatDir;
+    // The shield guards the front and does not turn once raised: turn to the threat first.
+    const int guardDir = v.threatDir != 0 ? v.threatDir : v.rushDir;
+    if (guardDir != 0 && knight.FacingDir() != guardDir) {
+      c.moveAxis = guardDir;
+      return c;
+    }
     c.shieldHeld = true;
     return c;
   }
   if (threat) return c;  // missed: stands there, as a surprised player does
+  if (v.danger && m_answer) {
+    // A bolt on its way: face it with the shield ready rather than start a swing it would cut into.
+    if (knight.FacingDir() != v.dangerDir) c.moveAxis = v.dangerDir;
+    return c;
+  }
   if (!v.hasTarget) return c;
   const int toward = v.targetX > x ? 1 : -1;
   if (std::fabs(v.targetX - x) > c_swingReach || knight.FacingDir() != toward) c.moveAxis = toward;

@@ -9,10 +9,12 @@
 // on purpose. With a skill from 0 to 1:
 //   0  presses at random (a toddler with the phone),
 //   1  reads every telegraph after a short reaction: guards every wind-up and bolt late enough to
-//      parry, dashes through chargers, swings faster at an enemy that is open (stunned, hurt),
-//      walks over pickups and hunts the neutral creatures for theirs.
-// In between, a share of its moments are random and the rest are read with a longer, seeded
-// reaction delay and a chance of missing the threat.
+//      parry (turning first: a raised shield does not turn), holds its swing while a mage casts or
+//      a bolt is on its way, dashes through chargers and diving eyes as they arrive, steps out
+//      from under a slain eye, swings faster at an enemy that is open (stunned, hurt), walks over
+//      pickups and hunts the neutral creatures for theirs.
+// In between, a share (1 - skill)^3 of its moments are random and the rest are read with a longer,
+// seeded reaction delay and a chance 0.6 (1 - skill)^2 of missing the threat.
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -35,16 +37,26 @@ class HarnessBot {
   // An enemy coming at the knight faster than this (units a second) is about to hit.
   static constexpr float c_rushSpeed = 4.0f;
   static constexpr float c_rushGuardReach = 2.2f;
+  // A charger closing in is read this long before it arrives (the knight's own run included).
+  static constexpr float c_rushSeenSeconds = 0.4f;
   // One wind-up in this many goes unguarded (the fixed player).
   static constexpr int c_missEvery = 3;
   // A boss's blows reach further, and a charge (read by its pose) is answered this close.
   static constexpr float c_bossGuardReach = 6.0f;
   static constexpr float c_chargeReach = 3.5f;
-  // A bolt this close and coming is guarded (skilled player).
-  static constexpr float c_boltGuardReach = 3.0f;
+  // A bolt this close and coming is guarded (skilled player); one within the watch reach is on its
+  // way, and no swing starts that it would catch mid-stroke (it crosses the watch reach in about
+  // the length of a swing).
+  static constexpr float c_boltGuardReach = 3.5f;
+  static constexpr float c_boltWatchReach = 9.0f;
+  // A body flying at the knight (an eye's dash or dive, a charge) is answered when it is this many
+  // seconds away at the speed it is seen to close in.
+  static constexpr float c_rushSeconds = 0.17f;
   // How far a skilled player walks for a pickup, and how near an enemy stops it.
   static constexpr float c_pickupReach = 9.0f;
   static constexpr float c_enemyTooNear = 3.5f;
+  // A slain eye's burst is avoided from this close.
+  static constexpr float c_eyeBlastReach = 2.5f;
   // The lightning's ground mark, read off the screen: it runs this far ahead of the mage.
   static constexpr float c_markLength = 7.6f;
 
@@ -64,6 +76,9 @@ class HarnessBot {
     int escapeDir = 0;        // the knight stands on a lightning mark: the way out of it
     bool rush = false;        // a charger running in close
     int rushDir = 0;          // where the charger comes from
+    bool rushComing = false;  // a charger further off that will be here within c_rushSeenSeconds
+    bool danger = false;      // a bolt on its way or an eye taking aim: not the moment to commit to a swing
+    int dangerDir = 0;        // where it comes from
     bool targetOpen = false;  // the target is stunned or hurt: a chance to punish
     float targetX = 0;
     bool hasTarget = false;
@@ -94,6 +109,7 @@ class HarnessBot {
   bool m_huntThisMoment = false;
   // One answer per threat: whether this one is read at all, and guarded or dashed through.
   bool m_threatSeen = false;
+  bool m_rushSeen = false;
   bool m_answer = false;
   bool m_dashAnswer = false;
   int m_dashCooldown = 0;

@@ -111,3 +111,44 @@ TEST_F(BotSkillScenario, TheBestPlayerGuardsEveryBlowOfTheHumanBossThatRandomPre
     EXPECT_GE(taken["0"].first, 3) << "the same boss hurts a player who presses at random";
   }
 }
+
+// Threats from both sides in the training arena, 30 s each over four seeds: the best player turns
+// before it raises the shield (a raised shield does not turn), holds its swing while a bolt or a
+// dash is on its way and dashes through a charge from behind the blow it guards. A skeleton in
+// front with a mage casting behind lands nothing; an eye dashing behind the human boss lands at
+// most a blow or two in a run (a player who guards only the front takes about six).
+TEST_F(BotSkillScenario, TheBestPlayerGuardsThreatsFromBothSides) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> spawns;
+    int mostTaken;  // unguarded blows over the four seeds
+  };
+  const Case cases[] = {
+      {"skeleton in front, mage behind", {"Skeleton:2", "Magican:-7"}, 0},
+      {"human in front, eye behind", {"Human:5", "Eye:-6"}, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int taken = 0, guards = 0;
+    for (int seed : {1, 2, 4, 5}) {
+      const auto dir = TempDir(std::string("sides-") + std::to_string(&c - cases) + "-" + std::to_string(seed));
+      const std::string ev = (dir / "events.jsonl").string();
+      std::string spawn;
+      for (const std::string& s : c.spawns) spawn += " --spawn " + s;
+      const Result r = RunGame("--headless --bot 1 --seed " + std::to_string(seed) + " --scene training" + spawn +
+                               " --frames 1800 --events " + ev + " --data-dir " + (dir / "data").string() + " --log-level off");
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      std::ifstream f(ev);
+      for (std::string line; std::getline(f, line);) {
+        const json e = json::parse(line, nullptr, false);
+        if (!e.is_object()) continue;
+        const std::string kind = e.value("kind", "");
+        if (kind == "hurt" && e.value("target", "") == "Knight_Girls" && e.value("counted", false) && !e.value("shielded", true))
+          ++taken;
+        if (kind == "block" || kind == "parry" || kind == "perfectDash") ++guards;
+      }
+    }
+    EXPECT_LE(taken, c.mostTaken) << "blows landed unguarded";
+    EXPECT_GE(guards, 8) << "both sides attacked, and were answered";
+  }
+}

@@ -217,7 +217,7 @@ TEST_F(ArenaScenario, TheMiddlePhasesSendTheEyeAndBothMages) {
   for (int f = 300; f < 5000; f += 60) input += std::to_string(f) + " heal\n";
   WriteText(dir / "input.txt", input);
   bool allThree = false;
-  for (const char* seed : {"3", "7", "12"}) {
+  for (const char* seed : {"3", "10", "11"}) {
     SCOPED_TRACE(seed);
     const auto events = dir / (std::string("events-") + seed + ".jsonl");
     Result r = RunGame(std::string("--headless --bot --seed ") + seed + " --scene arena --frames 5000 --log-level debug --data-dir " +

@@ -7,10 +7,10 @@ source "$(dirname "$0")/common.sh"
 shots=()
 for s in "$@"; do shots+=(--screenshot "$s"); done
 if [ ${#shots[@]} -eq 0 ]; then
-  shots=(--screenshot 806:"$out/tutorial-attack.png" --screenshot 2868:"$out/tutorial-shield.png"
-         --screenshot 6686:"$out/tutorial-perfect-dash.png")
+  shots=(--screenshot 806:"$out/tutorial-attack.png" --screenshot 2916:"$out/tutorial-shield.png"
+         --screenshot 7187:"$out/tutorial-perfect-dash.png")
 fi
-last=6700
+last=7200
 for s in "${shots[@]}"; do [[ $s =~ ^([0-9]+): ]] && [ "${BASH_REMATCH[1]}" -ge "$last" ] && last=$((BASH_REMATCH[1] + 1)); done
 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --dt 0.016666667 --log-level error --data-dir "$data/d" \
   --frames "$last" --input "$here/tutorial-flow.txt" --events "$data/ev.jsonl" "${shots[@]}"

@@ -11,6 +11,7 @@ import argparse
 import csv
 import json
 import os
+import re
 import statistics
 import struct
 import subprocess
@@ -36,6 +37,11 @@ def read_events(path):
                 yield json.loads(line)
             except ValueError:
                 continue
+
+
+def kind_of(name):
+    """The kind behind an object's name: the eyes an eye splits into are named Eye_0, Eye_1, Eye_1_0..."""
+    return re.sub(r"(_\d+)+$", "", name or "")
 
 
 def killer_of(recent, death_frame):
@@ -116,6 +122,7 @@ def summarise_run(seed, skill, code, events_path, dump_path, peak_kb):
                 death_frame = e.get("frame", 0)
     if died_at is not None and not row["killed_by"]:
         row["killed_by"] = killer_of(recent, death_frame)
+    row["killed_by"] = kind_of(row["killed_by"])
     dump = {}
     if os.path.exists(dump_path):
         try:

@@ -53,6 +53,13 @@ class ReadingARun(unittest.TestCase):
                 {"kind": "cameraShake", "source": sim.KNIGHT, "frame": 50, "t": 5.0},
                 knight_death(50, 5.0)], "Hat"),
             ("nothing seen", [knight_death(50, 5.0)], "unknown"),
+            ("an eye split off another is counted as an eye", [
+                knight_death(50, 5.0),
+                {"kind": "hit", "attacker": "Eye_1_0", "target": sim.KNIGHT, "dead": True, "frame": 50, "t": 5.0}], "Eye"),
+            ("the mage's bolt keeps its name", [
+                knight_death(50, 5.0),
+                {"kind": "hit", "attacker": "Magican_Bullet", "target": sim.KNIGHT, "dead": True, "frame": 50, "t": 5.0}],
+             "Magican_Bullet"),
         ]
         for name, events, killer in cases:
             with self.subTest(name):
