@@ -77,9 +77,27 @@ void ReadClip(const std::string& path, bool convert, SDL_AudioFormat format, int
     }
     out.samples = cvt.buf;
     out.bytes = static_cast<Uint32>(cvt.len_cvt);
+    // The converter asks for len * len_mult bytes (room for its widest step, several times the
+    // result when the rate and the channels change); the bank would hold that slack for the run.
+    if (out.samples && out.bytes > 0 && static_cast<size_t>(out.bytes) < static_cast<size_t>(cvt.len) * cvt.len_mult) {
+      if (auto* fitted = static_cast<Uint8*>(SDL_realloc(out.samples, out.bytes))) out.samples = fitted;
+    }
   }
   SDL_FreeWAV(buffer);
   if (!out.samples && out.error.empty()) out.error = "out of memory";
+}
+
+// The samples of a read as a chunk shaped as SDL_mixer's own loaders leave one, so Mix_FreeChunk
+// frees both; null without memory.
+Mix_Chunk* ChunkOf(Converted& r) {
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  if (!chunk) return nullptr;
+  chunk->allocated = 1;
+  chunk->abuf = r.samples;
+  chunk->alen = r.bytes;
+  chunk->volume = MIX_MAX_VOLUME;
+  r.samples = nullptr;
+  return chunk;
 }
 
 }  // namespace
@@ -168,14 +186,8 @@ bool AudioClipBank::Commit(size_t index) {
   }
   std::shared_ptr<AudioClip> clip;
   if (r.samples) {
-    // Shaped as SDL_mixer's own loaders leave a chunk, so Mix_FreeChunk frees both.
-    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    Mix_Chunk* chunk = ChunkOf(r);
     if (!chunk) return true;
-    chunk->allocated = 1;
-    chunk->abuf = r.samples;
-    chunk->alen = r.bytes;
-    chunk->volume = MIX_MAX_VOLUME;
-    r.samples = nullptr;
     clip = std::shared_ptr<AudioClip>(
         new AudioClip(it.name, SecondsOf(chunk->alen, m_batch->format, m_batch->channels, m_batch->frequency), chunk));
   } else {
@@ -270,11 +282,13 @@ std::shared_ptr<AudioClip> AudioClipBank::Load(const std::string& name, const st
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) != 0) {
-      if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) {
-        const float length = SecondsOf(chunk->alen, format, channels, frequency);
-        return std::shared_ptr<AudioClip>(new AudioClip(name, length, chunk));
-      }
-      Log::Warningf("audio: cannot load clip '{}' ({}): {}", name, path, Mix_GetError());
+      // The same read as the batch's, not Mix_LoadWAV: that keeps the converter's slack.
+      Converted r;
+      ReadClip(path, true, format, channels, frequency, r);
+      if (r.error.empty())
+        if (Mix_Chunk* chunk = ChunkOf(r))
+          return std::shared_ptr<AudioClip>(new AudioClip(name, SecondsOf(chunk->alen, format, channels, frequency), chunk));
+      Log::Warningf("audio: cannot load clip '{}' ({}): {}", name, path, r.error.empty() ? "out of memory" : r.error);
       return nullptr;
     }
     // No device open after all: fall through to metadata.

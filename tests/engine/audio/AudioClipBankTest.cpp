@@ -1,6 +1,8 @@
 // Clips by name from the asset roots: length of generated WAVs with and without an output device,
 // missing names, whole-folder loading and unreadable files.
 #include <gtest/gtest.h>
+#include <SDL2/SDL_mixer.h>
+#include <malloc.h>
 
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -111,6 +113,26 @@ TEST_P(AudioClipBankTest, UnreadableFileIsNullWithAWarning) {
   ASSERT_EQ(log.Lines().size(), 1u) << log.Joined();
   EXPECT_NE(log.Lines()[0].find("broken"), std::string::npos);
   EXPECT_NE(log.Lines()[0].find("warn"), std::string::npos) << log.Joined();
+}
+
+// A clip converted to the device's rate and channels holds its samples and little more: SDL's
+// converter asks for several times the result, which a bank of long clips would keep for the run.
+// Both ways a clip is read: asked for by name, and from the workers' folder load.
+TEST_P(AudioClipBankTest, AConvertedClipKeepsNoConverterSlack) {
+  if (!GetParam()) GTEST_SKIP() << "metadata only: nothing is converted";
+  WriteWav(Root() / "sounds" / "mono22k.wav", 22050, 1, 22050);
+  WriteWav(Root() / "sounds" / "stereo44k.wav", 44100, 2, 44100);
+  for (bool workers : {false, true}) {
+    AudioDevice device(Options());
+    ASSERT_TRUE(device.audible());
+    if (workers) device.clips().BeginLoadAll("sounds");
+    for (const char* name : {"mono22k", "stereo44k"}) {
+      auto clip = device.clips().Get(name);
+      ASSERT_TRUE(clip && clip->chunk()) << name;
+      const size_t held = malloc_usable_size(clip->chunk()->abuf), used = clip->chunk()->alen;
+      EXPECT_LT(held, used + used / 8 + 64) << name << (workers ? " from the workers" : " by name");
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Output, AudioClipBankTest, ::testing::Bool(),
