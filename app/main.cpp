@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   options.dataDir = args.dataDir;
   options.settingsFile = args.settingsFile;
   options.bot = args.bot;
+  options.followWindowFocus = args.inputFile.empty() && !args.bot;
   options.botSkill = args.botSkill;
   if (recorder.IsOpen()) options.recorder = &recorder;
   options.spawns = args.spawns;

@@ -489,7 +489,15 @@ void GameRuntime::FocusLost() {
 
 void GameRuntime::FeedUiCommands() {
   const vt::InputState& in = vt::Input::state();
-  if (in.focusLostThisFrame()) FocusLost();
+  if (in.focusLostThisFrame() && m_options.followWindowFocus) {
+    if (m_options.recorder) {  // so the replay pauses where the player's run did
+      InputCommand lost;
+      lost.verb = "focus";
+      lost.args = {"lost"};
+      m_options.recorder->Command(m_frames, lost);
+    }
+    FocusLost();
+  }
   if (vt::Input::controls().pausePressed || in.GetKeyDown("back")) BackKey();
   std::vector<InputCommand> pending;
   pending.swap(m_uiCommands);

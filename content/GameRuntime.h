@@ -43,6 +43,9 @@ struct RuntimeOptions {
   bool bot = false;      // the harness's simple player holds the controls
   float botSkill = -1;   // its skill, 0..1; < 0: the fixed player
   replay::Recorder* recorder = nullptr;  // writes every control and command of the run
+  // A run played by a timeline or the bot ignores the window's focus (another window on the same
+  // display must not pause it; a timeline's `focus lost` stands for a real one).
+  bool followWindowFocus = true;
 };
 
 class GameRuntime {
