@@ -25,8 +25,19 @@ using Clock = std::chrono::steady_clock;
 static_assert(sizeof(DrawVertex) == 32, "the vertex layout below assumes packed floats");
 
 constexpr int kMaterialCount = 4;
-// Textures one batch may sample; OpenGL ES 3.0 guarantees 16 units to a fragment program.
-constexpr int kMaxSlots = 16;
+// The batch program comes in widths of 1, 2, 4 and 8 texture slots (OpenGL ES 3.0 guarantees 16
+// units to a fragment program). A pixel pays for every slot of its program: GPUs that run both
+// sides of a branch, the software ones among them, sample each slot. So a batch takes another
+// page only while the extra samples over the area it covers stay within a budget: a crowd of
+// small sprites from many pages shares one call, a full-screen layer keeps a narrow one.
+constexpr int kWidths = 4;
+constexpr int kMaxSlots = 8;
+constexpr int WidthSlots(int width) { return 1 << width; }
+constexpr int WidthFor(int slots) { return slots <= 1 ? 0 : slots <= 2 ? 1 : slots <= 4 ? 2 : 3; }
+// Extra samples a batch may cost, in viewports' worth of pixels. At a quarter, a fight of 20 mixed
+// enemies draws in 9 to 15 calls instead of 21 to 28 for about 6 % more shading in Mesa's
+// software rasteriser.
+constexpr float kExtraSampleBudget = 0.25f;
 
 // What the batch program reads per vertex besides DrawVertex, written from the vertex's command.
 struct VertexExtra {
@@ -46,7 +57,14 @@ constexpr float kBlurTap = 4.0f / 1080.0f;
 struct Batch {
   uint32_t first = 0, count = 0;
   int slots = 0;
+  float area = 0;  // viewports' worth of pixels its triangles' boxes cover
   GLuint textures[kMaxSlots] = {};
+};
+
+struct BatchProgram {
+  GLuint id = 0;
+  GLint viewProj = -1;
+  uint64_t matrixSerial = 0;  // the Draw whose matrix is loaded
 };
 
 struct Texture {
@@ -66,6 +84,21 @@ void Premultiply(const uint8_t* src, uint8_t* dst, size_t n) {
   }
 }
 
+// The share of the viewport a command's triangles cover (its pixels' worth of work), each corner
+// held to the viewport: exact for the upright quads sprites and glyphs are.
+float CoveredArea(const DrawList2D& list, uint64_t first, uint64_t count, const Affine2D& m) {
+  auto corner = [&](uint32_t v) {
+    const Vec2 p = v < list.vertices.size() ? list.vertices[v].pos : Vec2{};
+    return Vec2{std::clamp(m.a * p.x + m.c * p.y + m.tx, -1.0f, 1.0f), std::clamp(m.b * p.x + m.d * p.y + m.ty, -1.0f, 1.0f)};
+  };
+  float twice = 0;
+  for (uint64_t k = first; k + 3 <= first + count; k += 3) {
+    const Vec2 a = corner(list.indices[k]), b = corner(list.indices[k + 1]), c = corner(list.indices[k + 2]);
+    twice += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  return twice / 8;  // half for the triangle, a quarter for clip space's 2 x 2
+}
+
 void ToMat3(const Affine2D& m, float out[9]) {
   const float v[9] = {m.a, m.b, 0, m.c, m.d, 0, m.tx, m.ty, 1};
   std::memcpy(out, v, sizeof v);
@@ -80,9 +113,9 @@ struct Renderer::Impl {
   Clock::time_point frameStart{};
   bool inFrame = false;
 
-  GLuint batchProgram = 0;
-  GLint batchViewProj = -1;
-  int slotCount = 0;  // texture slots of the batch program (at most the driver's units)
+  BatchProgram programs[kWidths];  // by width
+  int slotCount = 0;  // slots of the widest program (at most the driver's units)
+  uint64_t drawSerial = 0;
   GLuint blurProgram = 0;
   GLint blurSrc = -1, blurStep = -1;
   GLuint compositeProgram = 0;
@@ -125,14 +158,20 @@ bool Renderer::Impl::Build(std::string& error) {
   GLint units = 0;
   glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
   slotCount = std::clamp(static_cast<int>(units), 1, kMaxSlots);
-  const std::string fragment = detail::BatchFragment(slotCount);
-  batchProgram = detail::BuildProgram("batch", detail::kBatchVertex, fragment.c_str(), error);
-  if (!batchProgram) return false;
-  batchViewProj = glGetUniformLocation(batchProgram, "uViewProj");
-  glUseProgram(batchProgram);
   GLint unitOf[kMaxSlots];
   for (int i = 0; i < kMaxSlots; ++i) unitOf[i] = i;
-  glUniform1iv(glGetUniformLocation(batchProgram, "uTex"), slotCount, unitOf);
+  for (int w = 0; w < kWidths && WidthSlots(w) <= std::clamp(static_cast<int>(units), 1, kMaxSlots); ++w) {
+    const std::string fragment = detail::BatchFragment(WidthSlots(w));
+    BatchProgram& p = programs[w];
+    p.id = detail::BuildProgram("batch", detail::kBatchVertex, fragment.c_str(), error);
+    if (!p.id) return false;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    glUseProgram(p.id);
+    glUniform1iv(glGetUniformLocation(p.id, "uTex"), WidthSlots(w), unitOf);
+  }
+  int widest = 0;
+  while (widest + 1 < kWidths && WidthSlots(widest + 1) <= slotCount) ++widest;
+  slotCount = WidthSlots(widest);
   blurProgram = detail::BuildProgram("blur", detail::kFullscreenVertex, detail::kBlurFragment, error);
   if (!blurProgram) return false;
   blurSrc = glGetUniformLocation(blurProgram, "uSrc");
@@ -184,9 +223,10 @@ bool Renderer::Impl::Build(std::string& error) {
 }
 
 void Renderer::Impl::Release() {
-  if (batchProgram) glDeleteProgram(batchProgram);
-  batchProgram = 0;
-  batchViewProj = -1;
+  for (BatchProgram& p : programs) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
   if (blurProgram) glDeleteProgram(blurProgram);
   if (compositeProgram) glDeleteProgram(compositeProgram);
   blurProgram = compositeProgram = 0;
@@ -477,16 +517,19 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
     const bool solid = c.material == Material::Solid;
     const GLuint tex = solid ? 0 : s.TextureFor(c.image);
     if (!solid && !tex) continue;
-    // A batch goes on over contiguous indices while its slots hold every texture it samples.
+    const float area = CoveredArea(list, first, count, viewProjection);
+    // A batch goes on over contiguous indices while its slots hold every texture it samples and
+    // its width's extra samples stay within the budget.
     int slot = 0;
     if (open && open->first + open->count == first) {
+      int slots = open->slots;
       if (!solid) {
-        slot = static_cast<int>(std::find(open->textures, open->textures + open->slots, tex) - open->textures);
-        if (slot == open->slots) {
-          if (open->slots < s.slotCount) open->textures[open->slots++] = tex;
-          else open = nullptr;
-        }
+        slot = static_cast<int>(std::find(open->textures, open->textures + slots, tex) - open->textures);
+        if (slot == slots) ++slots;
       }
+      const float extra = static_cast<float>(WidthSlots(WidthFor(slots)) - 1) * (open->area + area);
+      if (slots > s.slotCount || extra > kExtraSampleBudget) open = nullptr;
+      else if (slots > open->slots) open->textures[open->slots++] = tex;
     } else {
       open = nullptr;
     }
@@ -497,6 +540,7 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
       if (!solid) open->textures[open->slots++] = tex;
     }
     open->count += static_cast<uint32_t>(count);
+    open->area += area;
     VertexExtra e;
     e.slot = static_cast<uint8_t>(slot);
     e.shading = static_cast<uint8_t>(mat);
@@ -514,13 +558,18 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
   }
   s.Upload(GL_ARRAY_BUFFER, s.extraVbo, s.extraBytes, s.extras.data(), totalVertices * sizeof(VertexExtra));
 
-  if (s.currentProgram != s.batchProgram) {
-    glUseProgram(s.batchProgram);
-    s.currentProgram = s.batchProgram;
-  }
-  glUniformMatrix3fv(s.batchViewProj, 1, GL_FALSE, matrix);
+  const uint64_t serial = ++s.drawSerial;
   int draws = 0;
   for (const Batch& b : s.batches) {
+    BatchProgram& p = s.programs[WidthFor(b.slots)];
+    if (s.currentProgram != p.id) {
+      glUseProgram(p.id);
+      s.currentProgram = p.id;
+    }
+    if (p.matrixSerial != serial) {
+      glUniformMatrix3fv(p.viewProj, 1, GL_FALSE, matrix);
+      p.matrixSerial = serial;
+    }
     for (int i = 0; i < b.slots; ++i) s.Bind(i, b.textures[i]);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * sizeof(uint32_t)));

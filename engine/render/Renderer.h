@@ -47,11 +47,13 @@ class Renderer {
 
   // Draws a list with a view-projection (list space → clip space) into the current pass: the scene
   // between BeginScene and EndScene, else the window's viewport. Commands run together into one
-  // draw call while their indices follow on and their images fit textureSlots(); the material
-  // and its parameters travel with the vertices, so they never split a call, and the list's
-  // order is kept exactly. Returns the draw calls issued.
+  // draw call while their indices follow on, their images fit textureSlots() and the extra
+  // sampling a wider call costs over the area it covers stays small (a layer over the whole view
+  // keeps a call of its own pages); the material and its parameters travel with the vertices, so
+  // they never split a call, and the list's order is kept exactly. Returns the draw calls issued.
   int Draw(const DrawList2D& list, const Affine2D& viewProjection);
-  // Distinct images one draw call can sample (16 where the driver has the units; 0 before Init).
+  // Distinct images one draw call can sample at most (8 where the driver has the units; 0 before
+  // Init).
   int textureSlots() const;
   void EndFrame();
 

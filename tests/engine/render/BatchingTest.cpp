@@ -87,16 +87,47 @@ TEST_F(RenderFixture, MorePagesThanSlotsSplitTheCallButKeepTheOrder) {
   const int n = slots + 2;
   ASSERT_LE(n, 27) << "the colours below tell 27 pages apart";
   auto colourOf = [](int i) { return Color{(i % 3) * 0.5f, (i / 3 % 3) * 0.5f, (i / 9) * 0.5f, 1}; };
-  // Each 20-pixel square starts 4 pixels right of the one before and covers all but its left
-  // edge: only the last shows whole, the others a strip 4 pixels wide.
+  // Small squares, so the call's extra sampling stays cheap: each 6 pixels wide, 3 right of the
+  // one before, showing a strip 3 pixels wide under the next.
   for (int i = 0; i < n; ++i) {
-    Image& page = Page(20, 20, colourOf(i));
-    SpriteRenderer* r = Sprite(Frame(page, 0, 0, 20, 20, {0, 10}), {-0.78f + i * 0.04f, 0});
+    Image& page = Page(6, 6, colourOf(i));
+    SpriteRenderer* r = Sprite(Frame(page, 0, 0, 6, 6, {0, 3}), {-0.78f + i * 0.03f, 0});
     r->SetSortingOrder(i);
   }
   const Image frame = Draw();
   EXPECT_EQ(system->stats().drawCalls, (n + slots - 1) / slots);
-  for (int i = 0; i < n; ++i) EXPECT_RGB_NEAR(PixelUp(frame, 2 + 4 * i + 2, 45), colourOf(i)) << "square " << i;
+  for (int i = 0; i < n; ++i) EXPECT_RGB_NEAR(PixelUp(frame, 3 + 3 * i, 45), colourOf(i)) << "square " << i;
+}
+
+// A call that samples more pages costs every pixel it covers a sample per page on some GPUs: a
+// sprite over much of the view keeps to a call of its own page, small ones from two pages share.
+TEST_F(RenderFixture, LargeSpritesKeepNarrowCallsSmallOnesShare) {
+  Image& red = Page(160, 90, kRed);
+  Image& blue = Page(160, 90, kBlue);
+  struct Case {
+    const char* what;
+    int redWidth, blueWidth;  // pixels, the full height of the view
+    int drawCalls;
+  };
+  const Case cases[] = {
+      {"two slivers", 4, 4, 1},
+      {"a sliver over a whole-view layer", 160, 4, 2},
+      {"a whole-view layer over a sliver", 4, 160, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteRenderer* first = Sprite(Frame(red, 0, 0, c.redWidth, 90, {0, 45}), {-0.8f, 0});
+    SpriteRenderer* second = Sprite(Frame(blue, 0, 0, c.blueWidth, 90, {0, 45}), {-0.8f + 0.76f, 0});
+    first->SetSortingOrder(0);
+    second->SetSortingOrder(1);
+    const Image frame = Draw();
+    EXPECT_EQ(system->stats().drawCalls, c.drawCalls);
+    EXPECT_RGB_NEAR(PixelUp(frame, 2, 45), kRed);
+    EXPECT_RGB_NEAR(PixelUp(frame, 78, 45), kBlue);
+    scene.Destroy(&first->gameObject());
+    scene.Destroy(&second->gameObject());
+    scene.FlushDestroyed();
+  }
 }
 
 struct OrderCase {
