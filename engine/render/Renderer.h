@@ -1,5 +1,5 @@
 #pragma once
-// The GLES 3.0 renderer: GL state, the material programs, one dynamic vertex/index batch, the
+// The GLES 3.0 renderer: GL state, the batch programs, one dynamic vertex/index batch, the
 // texture cache for vt::Images and the screen-space post chain. Needs a current GLES 3.0 context
 // (the platform layer makes it); everything happens on the thread that owns the context.
 //
