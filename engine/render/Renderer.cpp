@@ -29,15 +29,13 @@ constexpr int kMaterialCount = 4;
 // units to a fragment program). A pixel pays for every slot of its program: GPUs that run both
 // sides of a branch, the software ones among them, sample each slot. So a batch takes another
 // page only while the extra samples over the area it covers stay within a budget: a crowd of
-// small sprites from many pages shares one call, a full-screen layer keeps a narrow one. The
-// dissolve's noise, as costly as another slot, is only in the programs of calls that dissolve.
+// small sprites from many pages shares one call, a full-screen layer keeps a narrow one.
 constexpr int kWidths = 4;
 constexpr int kMaxSlots = 8;
 constexpr int WidthSlots(int width) { return 1 << width; }
 constexpr int WidthFor(int slots) { return slots <= 1 ? 0 : slots <= 2 ? 1 : slots <= 4 ? 2 : 3; }
 // Extra samples a batch may cost, in viewports' worth of pixels. At a quarter, a fight of 20 mixed
-// enemies draws in 9 to 15 calls instead of 21 to 28 with one page a call, for about a tenth more
-// of the CPU of Mesa's software rasteriser.
+// enemies draws in 9 to 15 calls instead of 21 to 28 with one page a call.
 constexpr float kExtraSampleBudget = 0.25f;
 
 // What the batch program reads per vertex besides DrawVertex, written from the vertex's command.
@@ -58,8 +56,7 @@ constexpr float kBlurTap = 4.0f / 1080.0f;
 struct Batch {
   uint32_t first = 0, count = 0;
   int slots = 0;
-  float area = 0;  // viewports' worth of pixels its triangles cover
-  bool dissolve = false;  // it holds a dissolving sprite
+  float area = 0;  // viewports' worth of pixels its triangles' boxes cover
   GLuint textures[kMaxSlots] = {};
 };
 
@@ -115,7 +112,7 @@ struct Renderer::Impl {
   Clock::time_point frameStart{};
   bool inFrame = false;
 
-  BatchProgram programs[kWidths][2];  // by width, then without or with the dissolve
+  BatchProgram programs[kWidths];  // by width
   int slotCount = 0;  // slots of the widest program (at most the driver's units)
   uint64_t drawSerial = 0;
   GLuint blurProgram = 0;
@@ -163,15 +160,13 @@ bool Renderer::Impl::Build(std::string& error) {
   GLint unitOf[kMaxSlots];
   for (int i = 0; i < kMaxSlots; ++i) unitOf[i] = i;
   for (int w = 0; w < kWidths && WidthSlots(w) <= std::clamp(static_cast<int>(units), 1, kMaxSlots); ++w) {
-    for (int dissolve = 0; dissolve < 2; ++dissolve) {
-      const std::string fragment = detail::BatchFragment(WidthSlots(w), dissolve != 0);
-      BatchProgram& p = programs[w][dissolve];
-      p.id = detail::BuildProgram("batch", detail::kBatchVertex, fragment.c_str(), error);
-      if (!p.id) return false;
-      p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-      glUseProgram(p.id);
-      glUniform1iv(glGetUniformLocation(p.id, "uTex"), WidthSlots(w), unitOf);
-    }
+    const std::string fragment = detail::BatchFragment(WidthSlots(w));
+    BatchProgram& p = programs[w];
+    p.id = detail::BuildProgram("batch", detail::kBatchVertex, fragment.c_str(), error);
+    if (!p.id) return false;
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    glUseProgram(p.id);
+    glUniform1iv(glGetUniformLocation(p.id, "uTex"), WidthSlots(w), unitOf);
   }
   int widest = 0;
   while (widest + 1 < kWidths && WidthSlots(widest + 1) <= slotCount) ++widest;
@@ -227,11 +222,10 @@ bool Renderer::Impl::Build(std::string& error) {
 }
 
 void Renderer::Impl::Release() {
-  for (auto& byDissolve : programs)
-    for (BatchProgram& p : byDissolve) {
-      if (p.id) glDeleteProgram(p.id);
-      p = {};
-    }
+  for (BatchProgram& p : programs) {
+    if (p.id) glDeleteProgram(p.id);
+    p = {};
+  }
   if (blurProgram) glDeleteProgram(blurProgram);
   if (compositeProgram) glDeleteProgram(compositeProgram);
   blurProgram = compositeProgram = 0;
@@ -523,7 +517,6 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
     const GLuint tex = solid ? 0 : s.TextureFor(c.image);
     if (!solid && !tex) continue;
     const float area = CoveredArea(list, first, count, viewProjection);
-    const bool dissolves = c.material == Material::Dissolve;
     // A batch goes on over contiguous indices while its slots hold every texture it samples and
     // its width's extra samples stay within the budget.
     int slot = 0;
@@ -533,21 +526,15 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
         slot = static_cast<int>(std::find(open->textures, open->textures + slots, tex) - open->textures);
         if (slot == slots) ++slots;
       }
-      const bool dissolve = open->dissolve || dissolves;
-      const float extra = static_cast<float>(WidthSlots(WidthFor(slots)) - 1 + dissolve) * (open->area + area);
-      if (slots > s.slotCount || extra > kExtraSampleBudget) {
-        open = nullptr;
-      } else {
-        if (slots > open->slots) open->textures[open->slots++] = tex;
-        open->dissolve = dissolve;
-      }
+      const float extra = static_cast<float>(WidthSlots(WidthFor(slots)) - 1) * (open->area + area);
+      if (slots > s.slotCount || extra > kExtraSampleBudget) open = nullptr;
+      else if (slots > open->slots) open->textures[open->slots++] = tex;
     } else {
       open = nullptr;
     }
     if (!open) {
       open = &s.batches.emplace_back();
       open->first = static_cast<uint32_t>(first);
-      open->dissolve = dissolves;
       slot = 0;
       if (!solid) open->textures[open->slots++] = tex;
     }
@@ -573,7 +560,7 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
   const uint64_t serial = ++s.drawSerial;
   int draws = 0;
   for (const Batch& b : s.batches) {
-    BatchProgram& p = s.programs[WidthFor(b.slots)][b.dissolve];
+    BatchProgram& p = s.programs[WidthFor(b.slots)];
     if (s.currentProgram != p.id) {
       glUseProgram(p.id);
       s.currentProgram = p.id;

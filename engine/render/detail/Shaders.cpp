@@ -28,23 +28,18 @@ void main() {
 }
 )";
 
-// Shadings, vKind.y: 0 sprite, 1 dissolve, 2 text, 3 solid; vKind.x is the texture slot. The
-// dissolve's noise is only in the programs built for it: GPUs that run every branch would pay for
-// it on every pixel.
+// Shadings, vKind.y: 0 sprite, 1 dissolve, 2 text, 3 solid; vKind.x is the texture slot.
 // Sprite: vParams.x is the flash amount; the flash replaces the colour but keeps the coverage.
 // Dissolve: vParams x noise amount, y vertical amount, z/w texture v of the sprite's bottom/top
 // edge; a pixel goes once its threshold falls below the amount, just above it burns in vTint.
 // Text: texture alpha is coverage. Solid: the vertex colour alone.
-const char* const kBatchInputs = R"(
+const char* const kBatchFragmentBody = R"(
 in vec2 vUV;
 in vec4 vColor;
 flat in uvec2 vKind;
 flat in vec4 vTint;
 flat in vec4 vParams;
 out vec4 oColor;
-)";
-
-const char* const kDissolveFunctions = R"(
 float hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
   p += dot(p, p + 45.32);
@@ -57,9 +52,6 @@ float noise(vec2 p) {
   return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), u.x),
              mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
-)";
-
-const char* const kBatchMain = R"(
 void main() {
   uint shading = vKind.y;
   if (shading == 3u) {
@@ -78,9 +70,6 @@ void main() {
     oColor = c;
     return;
   }
-#ifndef DISSOLVE
-  oColor = c;
-#else
   if (vParams.x >= 1.0 || vParams.y >= 1.0) discard;
   vec2 px = vUV * size;
   float n = clamp(noise(px / 7.0) * 0.7 + noise(px / 2.5) * 0.3, 0.0, 0.999);
@@ -94,17 +83,13 @@ void main() {
   if (edge < 0.0) discard;
   if (edge < 0.06) c.rgb = vTint.rgb * c.a;
   oColor = c;
-#endif
 }
 )";
 
-std::string BatchFragment(int slots, bool dissolve) {
+std::string BatchFragment(int slots) {
   // GLSL ES 3.00 indexes sampler arrays by constants only: one branch per slot. The slot is flat
   // over a quad, so a quad's pixels all take the same branch.
   std::string s = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-  if (dissolve) s += "#define DISSOLVE\n";
-  s += kBatchInputs;
-  if (dissolve) s += kDissolveFunctions;
   s += "uniform sampler2D uTex[" + std::to_string(slots) + "];\n";
   s += "vec4 SampleSlot(uint slot, vec2 uv, out vec2 size) {\n";
   for (int i = 0; i < slots; ++i) {
@@ -113,7 +98,7 @@ std::string BatchFragment(int slots, bool dissolve) {
          "], 0)); return texture(uTex[" + k + "], uv); }\n";
   }
   s += "}\n";
-  s += kBatchMain;
+  s += kBatchFragmentBody;
   return s;
 }
 

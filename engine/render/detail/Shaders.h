@@ -9,9 +9,8 @@ namespace vt::detail {
 // colour and the material's parameters travel with each vertex, so neither a flashing or
 // dissolving sprite nor a change between sprites, glyphs and flat fills ends a draw call.
 extern const char* const kBatchVertex;  // pos, uv, colour through the view-projection
-// The fragment program sampling `slots` textures (one per slot a draw can bind); with `dissolve`
-// it shades the dissolve too, else a dissolving vertex draws as a plain sprite.
-std::string BatchFragment(int slots, bool dissolve);
+// The fragment program sampling `slots` textures (one per slot a draw can bind).
+std::string BatchFragment(int slots);
 
 extern const char* const kFullscreenVertex;  // one triangle over the target, uv 0..1
 extern const char* const kBlurFragment;      // 9-tap separable Gaussian
