@@ -1,7 +1,8 @@
 #pragma once
 // Triangles to draw, in the coordinate space of whoever fills the list (world units for the
-// scene, canvas units for the UI). Consecutive commands with the same image and material are
-// drawn in one call. No GL here: the UI toolkit fills lists without a context.
+// scene, canvas units for the UI), in drawing order. The renderer draws consecutive commands in
+// one call as long as their images fit its texture slots, whatever their materials. No GL here:
+// the UI toolkit fills lists without a context.
 #include <cstdint>
 #include <vector>
 

@@ -26,14 +26,44 @@ using Clock = std::chrono::steady_clock;
 static_assert(sizeof(DrawVertex) == 32, "the vertex layout below assumes packed floats");
 
 constexpr int kMaterialCount = 4;
+// The batch program comes in widths of 1, 2, 4 and 8 texture slots (OpenGL ES 3.0 guarantees 16
+// units to a fragment program). A pixel pays for every slot of its program: GPUs that run both
+// sides of a branch, the software ones among them, sample each slot. So a batch takes another
+// page only while the extra samples over the area it covers stay within a budget: a crowd of
+// small sprites from many pages shares one call, a full-screen layer keeps a narrow one.
+constexpr int kWidths = 4;
+constexpr int kMaxSlots = 8;
+constexpr int WidthSlots(int width) { return 1 << width; }
+constexpr int WidthFor(int slots) { return slots <= 1 ? 0 : slots <= 2 ? 1 : slots <= 4 ? 2 : 3; }
+// Extra samples a batch may cost, in viewports' worth of pixels. At a quarter, a fight of 20 mixed
+// enemies draws in 9 to 15 calls instead of 21 to 28 with one page a call.
+constexpr float kExtraSampleBudget = 0.25f;
+
+// What the batch program reads per vertex besides DrawVertex, written from the vertex's command.
+struct VertexExtra {
+  uint8_t slot = 0;     // texture unit of the command's image
+  uint8_t shading = 0;  // the Material
+  uint8_t pad[2] = {0, 0};
+  float tint[4] = {1, 1, 1, 1};    // flash colour (sprite) or rim colour (dissolve)
+  float params[4] = {0, 0, 0, 0};  // DrawCommand::params
+};
+static_assert(sizeof(VertexExtra) == 36, "the attribute offsets below assume this layout");
 
 // Focus-blur tap spacing in viewport heights (4 px at 1080 lines), so the look is the same at
 // every window size.
 constexpr float kBlurTap = 4.0f / 1080.0f;
 
+// One draw call: consecutive indices whose commands' textures fit the slots.
+struct Batch {
+  uint32_t first = 0, count = 0;
+  int slots = 0;
+  float area = 0;  // viewports' worth of pixels its triangles' boxes cover
+  GLuint textures[kMaxSlots] = {};
+};
+
 struct BatchProgram {
   GLuint id = 0;
-  GLint viewProj = -1, tex = -1, params = -1, flash = -1;
+  GLint viewProj = -1;
   uint64_t matrixSerial = 0;  // the Draw whose matrix is loaded
 };
 
@@ -46,12 +76,6 @@ struct Texture {
   size_t Bytes() const { return static_cast<size_t>(width) * height * 4; }
 };
 
-
-bool SameState(const DrawCommand& a, const DrawCommand& b) {
-  return a.image == b.image && a.material == b.material && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
-         a.flashColor == b.flashColor;
-}
-
 // Straight alpha to premultiplied: filtering then blends colour and coverage together.
 void Premultiply(const uint8_t* src, uint8_t* dst, size_t n) {
   for (size_t i = 0; i < n; i += 4) {
@@ -61,6 +85,21 @@ void Premultiply(const uint8_t* src, uint8_t* dst, size_t n) {
     dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
     dst[i + 3] = static_cast<uint8_t>(a);
   }
+}
+
+// The share of the viewport a command's triangles cover (its pixels' worth of work), each corner
+// held to the viewport: exact for the upright quads sprites and glyphs are.
+float CoveredArea(const DrawList2D& list, uint64_t first, uint64_t count, const Affine2D& m) {
+  auto corner = [&](uint32_t v) {
+    const Vec2 p = v < list.vertices.size() ? list.vertices[v].pos : Vec2{};
+    return Vec2{std::clamp(m.a * p.x + m.c * p.y + m.tx, -1.0f, 1.0f), std::clamp(m.b * p.x + m.d * p.y + m.ty, -1.0f, 1.0f)};
+  };
+  float twice = 0;
+  for (uint64_t k = first; k + 3 <= first + count; k += 3) {
+    const Vec2 a = corner(list.indices[k]), b = corner(list.indices[k + 1]), c = corner(list.indices[k + 2]);
+    twice += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+  }
+  return twice / 8;  // half for the triangle, a quarter for clip space's 2 x 2
 }
 
 void ToMat3(const Affine2D& m, float out[9]) {
@@ -77,19 +116,23 @@ struct Renderer::Impl {
   Clock::time_point frameStart{};
   bool inFrame = false;
 
-  BatchProgram programs[kMaterialCount];
+  BatchProgram programs[kWidths];  // by width
+  int slotCount = 0;  // slots of the widest program (at most the driver's units)
+  uint64_t drawSerial = 0;
   GLuint blurProgram = 0;
   GLint blurSrc = -1, blurStep = -1;
   GLuint compositeProgram = 0;
   GLint cScene = -1, cBlur = -1, cAspect = -1, cRing = -1, cRingShape = -1, cDof = -1, cCA = -1, cMask = -1;
 
-  GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0;
-  size_t vboBytes = 0, iboBytes = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0, extraVbo = 0, emptyVao = 0;
+  size_t vboBytes = 0, iboBytes = 0, extraBytes = 0;
   GLuint white = 0;
   GLint maxTextureSize = 0;
 
   std::unordered_map<const Image*, Texture> textures;
   std::vector<uint8_t> scratch;
+  std::vector<VertexExtra> extras;  // per vertex of the list being drawn
+  std::vector<Batch> batches;
   // Pages kept on disk, decoded and premultiplied for this frame's uploads; emptied by them.
   std::unordered_map<const Image*, std::vector<uint8_t>> decodedPages;
   std::unordered_set<const Image*> brokenPages;  // reported once, never read again
@@ -105,9 +148,12 @@ struct Renderer::Impl {
   detail::ColorTarget scene, blurA, blurB;
   bool inScene = false, sceneOffscreen = false, alwaysPost = false;
   PostProcessSettings post;
-  uint64_t drawSerial = 0;
 
-  GLuint currentProgram = 0, boundTexture = 0;
+  GLuint currentProgram = 0;
+  GLuint bound[kMaxSlots] = {};  // texture on each unit, as far as this renderer knows
+
+  void Bind(int unit, GLuint texture);
+  void ForgetBindings() { std::fill(std::begin(bound), std::end(bound), 0u); }
 
   bool Build(std::string& error);
   void Release();
@@ -124,20 +170,23 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::Build(std::string& error) {
-  const char* fragments[kMaterialCount] = {detail::kSpriteFragment, detail::kDissolveFragment, detail::kTextFragment,
-                                           detail::kSolidFragment};
-  const char* names[kMaterialCount] = {"sprite", "dissolve", "text", "solid"};
-  for (int i = 0; i < kMaterialCount; ++i) {
-    BatchProgram& p = programs[i];
-    p.id = detail::BuildProgram(names[i], detail::kBatchVertex, fragments[i], error);
+  GLint units = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+  slotCount = std::clamp(static_cast<int>(units), 1, kMaxSlots);
+  GLint unitOf[kMaxSlots];
+  for (int i = 0; i < kMaxSlots; ++i) unitOf[i] = i;
+  for (int w = 0; w < kWidths && WidthSlots(w) <= std::clamp(static_cast<int>(units), 1, kMaxSlots); ++w) {
+    const std::string fragment = detail::BatchFragment(WidthSlots(w));
+    BatchProgram& p = programs[w];
+    p.id = detail::BuildProgram("batch", detail::kBatchVertex, fragment.c_str(), error);
     if (!p.id) return false;
     p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-    p.tex = glGetUniformLocation(p.id, "uTex");
-    p.params = glGetUniformLocation(p.id, "uParams");
-    p.flash = glGetUniformLocation(p.id, "uFlash");
     glUseProgram(p.id);
-    if (p.tex >= 0) glUniform1i(p.tex, 0);
+    glUniform1iv(glGetUniformLocation(p.id, "uTex"), WidthSlots(w), unitOf);
   }
+  int widest = 0;
+  while (widest + 1 < kWidths && WidthSlots(widest + 1) <= slotCount) ++widest;
+  slotCount = WidthSlots(widest);
   blurProgram = detail::BuildProgram("blur", detail::kFullscreenVertex, detail::kBlurFragment, error);
   if (!blurProgram) return false;
   blurSrc = glGetUniformLocation(blurProgram, "uSrc");
@@ -157,6 +206,7 @@ bool Renderer::Impl::Build(std::string& error) {
   glGenVertexArrays(1, &vao);
   glGenBuffers(1, &vbo);
   glGenBuffers(1, &ibo);
+  glGenBuffers(1, &extraVbo);
   glBindVertexArray(vao);
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
@@ -166,6 +216,13 @@ bool Renderer::Impl::Build(std::string& error) {
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, pos)));
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+  glBindBuffer(GL_ARRAY_BUFFER, extraVbo);
+  glEnableVertexAttribArray(3);
+  glEnableVertexAttribArray(4);
+  glEnableVertexAttribArray(5);
+  glVertexAttribIPointer(3, 2, GL_UNSIGNED_BYTE, sizeof(VertexExtra), reinterpret_cast<void*>(offsetof(VertexExtra, slot)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(VertexExtra), reinterpret_cast<void*>(offsetof(VertexExtra, tint)));
+  glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(VertexExtra), reinterpret_cast<void*>(offsetof(VertexExtra, params)));
   glBindVertexArray(0);
   glGenVertexArrays(1, &emptyVao);
 
@@ -192,8 +249,9 @@ void Renderer::Impl::Release() {
   if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
   if (vbo) glDeleteBuffers(1, &vbo);
   if (ibo) glDeleteBuffers(1, &ibo);
-  vao = emptyVao = vbo = ibo = 0;
-  vboBytes = iboBytes = 0;
+  if (extraVbo) glDeleteBuffers(1, &extraVbo);
+  vao = emptyVao = vbo = ibo = extraVbo = 0;
+  vboBytes = iboBytes = extraBytes = 0;
   if (white) glDeleteTextures(1, &white);
   white = 0;
   for (auto& [image, t] : textures)
@@ -206,7 +264,8 @@ void Renderer::Impl::Release() {
   scene.Release();
   blurA.Release();
   blurB.Release();
-  currentProgram = boundTexture = 0;
+  currentProgram = 0;
+  ForgetBindings();
   ready = false;
 }
 
@@ -241,7 +300,7 @@ GLuint Renderer::Impl::TextureFor(const Image* image) {
   if (!t.id) glGenTextures(1, &t.id);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t.id);
-  boundTexture = t.id;
+  bound[0] = t.id;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (sameSize) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA, GL_UNSIGNED_BYTE, dst);
@@ -352,10 +411,18 @@ void Renderer::Impl::DropStaleReads() {
 
 void Renderer::Impl::Evict(std::unordered_map<const Image*, Texture>::iterator it) {
   if (it->second.id && ready) {
-    if (boundTexture == it->second.id) boundTexture = 0;
+    for (GLuint& b : bound)
+      if (b == it->second.id) b = 0;
     glDeleteTextures(1, &it->second.id);
   }
   textures.erase(it);
+}
+
+void Renderer::Impl::Bind(int unit, GLuint texture) {
+  if (bound[unit] == texture) return;
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  bound[unit] = texture;
 }
 
 void Renderer::Impl::BindTarget() {
@@ -427,7 +494,7 @@ void Renderer::Impl::RunPost() {
   glBindVertexArray(0);
   glEnable(GL_BLEND);
   currentProgram = 0;
-  boundTexture = 0;
+  ForgetBindings();
 }
 
 Renderer::Renderer() : m(std::make_unique<Impl>()) {}
@@ -482,7 +549,7 @@ void Renderer::BeginFrame(int drawableWidth, int drawableHeight) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   m->currentProgram = 0;
-  m->boundTexture = 0;
+  m->ForgetBindings();
 }
 
 const Letterbox& Renderer::letterbox() const { return m->letterbox; }
@@ -521,27 +588,68 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
   s.Upload(GL_ELEMENT_ARRAY_BUFFER, s.ibo, s.iboBytes, list.indices.data(), list.indices.size() * sizeof(uint32_t));
   float matrix[9];
   ToMat3(viewProjection, matrix);
-  const uint64_t serial = ++s.drawSerial;
   s.DecodePages(list);
 
-  const size_t totalIndices = list.indices.size();
-  const auto& cmds = list.commands;
-  int draws = 0;
-  for (size_t i = 0; i < cmds.size(); ++i) {
-    const DrawCommand& c = cmds[i];
+  // Plan the batches first: resolving a texture may upload it (binding unit 0), and the vertex
+  // extras, slots included, go up in one buffer before any draw.
+  const size_t totalIndices = list.indices.size(), totalVertices = list.vertices.size();
+  s.extras.resize(totalVertices);
+  s.batches.clear();
+  Batch* open = nullptr;
+  for (const DrawCommand& c : list.commands) {
     uint64_t first = c.firstIndex, count = c.indexCount;
-    while (i + 1 < cmds.size() && SameState(cmds[i + 1], c) && cmds[i + 1].firstIndex == first + count) {
-      count += cmds[i + 1].indexCount;
-      ++i;
-    }
     if (count == 0 || first >= totalIndices) continue;
     count = std::min<uint64_t>(count, totalIndices - first);
     const int mat = static_cast<int>(c.material);
     if (mat < 0 || mat >= kMaterialCount) continue;
-    const GLuint tex = c.material == Material::Solid ? s.white : s.TextureFor(c.image);
-    if (!tex) continue;
+    const bool solid = c.material == Material::Solid;
+    const GLuint tex = solid ? 0 : s.TextureFor(c.image);
+    if (!solid && !tex) continue;
+    const float area = CoveredArea(list, first, count, viewProjection);
+    // A batch goes on over contiguous indices while its slots hold every texture it samples and
+    // its width's extra samples stay within the budget.
+    int slot = 0;
+    if (open && open->first + open->count == first) {
+      int slots = open->slots;
+      if (!solid) {
+        slot = static_cast<int>(std::find(open->textures, open->textures + slots, tex) - open->textures);
+        if (slot == slots) ++slots;
+      }
+      const float extra = static_cast<float>(WidthSlots(WidthFor(slots)) - 1) * (open->area + area);
+      if (slots > s.slotCount || extra > kExtraSampleBudget) open = nullptr;
+      else if (slots > open->slots) open->textures[open->slots++] = tex;
+    } else {
+      open = nullptr;
+    }
+    if (!open) {
+      open = &s.batches.emplace_back();
+      open->first = static_cast<uint32_t>(first);
+      slot = 0;
+      if (!solid) open->textures[open->slots++] = tex;
+    }
+    open->count += static_cast<uint32_t>(count);
+    open->area += area;
+    VertexExtra e;
+    e.slot = static_cast<uint8_t>(slot);
+    e.shading = static_cast<uint8_t>(mat);
+    e.tint[0] = c.flashColor.r;
+    e.tint[1] = c.flashColor.g;
+    e.tint[2] = c.flashColor.b;
+    e.tint[3] = c.flashColor.a;
+    std::memcpy(e.params, c.params, sizeof e.params);
+    for (uint64_t k = first; k < first + count; ++k)
+      if (list.indices[k] < totalVertices) s.extras[list.indices[k]] = e;
+  }
+  if (s.batches.empty()) {
+    glBindVertexArray(0);
+    return 0;
+  }
+  s.Upload(GL_ARRAY_BUFFER, s.extraVbo, s.extraBytes, s.extras.data(), totalVertices * sizeof(VertexExtra));
 
-    BatchProgram& p = s.programs[mat];
+  const uint64_t serial = ++s.drawSerial;
+  int draws = 0;
+  for (const Batch& b : s.batches) {
+    BatchProgram& p = s.programs[WidthFor(b.slots)];
     if (s.currentProgram != p.id) {
       glUseProgram(p.id);
       s.currentProgram = p.id;
@@ -550,15 +658,9 @@ int Renderer::Draw(const DrawList2D& list, const Affine2D& viewProjection) {
       glUniformMatrix3fv(p.viewProj, 1, GL_FALSE, matrix);
       p.matrixSerial = serial;
     }
-    if (p.params >= 0) glUniform4fv(p.params, 1, c.params);
-    if (p.flash >= 0) glUniform4f(p.flash, c.flashColor.r, c.flashColor.g, c.flashColor.b, c.flashColor.a);
-    if (s.boundTexture != tex) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      s.boundTexture = tex;
-    }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(first * sizeof(uint32_t))));
+    for (int i = 0; i < b.slots; ++i) s.Bind(i, b.textures[i]);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(b.first) * sizeof(uint32_t)));
     ++draws;
   }
   glBindVertexArray(0);
@@ -576,6 +678,8 @@ void Renderer::EndFrame() {
 }
 
 const RenderStats& Renderer::stats() const { return m->stats; }
+
+int Renderer::textureSlots() const { return m->ready ? m->slotCount : 0; }
 
 bool Renderer::ReadFrame(Image& out) const {
   if (!m->ready) return false;

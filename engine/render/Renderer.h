@@ -1,5 +1,5 @@
 #pragma once
-// The GLES 3.0 renderer: GL state, the material programs, one dynamic vertex/index batch, the
+// The GLES 3.0 renderer: GL state, the batch programs, one dynamic vertex/index batch, the
 // texture cache for vt::Images and the screen-space post chain. Needs a current GLES 3.0 context
 // (the platform layer makes it); everything happens on the thread that owns the context.
 //
@@ -49,9 +49,15 @@ class Renderer {
   void EndScene();
 
   // Draws a list with a view-projection (list space → clip space) into the current pass: the scene
-  // between BeginScene and EndScene, else the window's viewport. Consecutive commands with the same
-  // image, material and parameters become one draw call. Returns the draw calls issued.
+  // between BeginScene and EndScene, else the window's viewport. Commands run together into one
+  // draw call while their indices follow on, their images fit textureSlots() and the extra
+  // sampling a wider call costs over the area it covers stays small (a layer over the whole view
+  // keeps a call of its own pages); the material and its parameters travel with the vertices, so
+  // they never split a call, and the list's order is kept exactly. Returns the draw calls issued.
   int Draw(const DrawList2D& list, const Affine2D& viewProjection);
+  // Distinct images one draw call can sample at most (8 where the driver has the units; 0 before
+  // Init).
+  int textureSlots() const;
   void EndFrame();
 
   // Counters of the frame in progress (or the last one, after EndFrame).

@@ -1,47 +1,44 @@
 #include "engine/render/detail/Shaders.h"
 
+#include <string>
+
 namespace vt::detail {
 
 const char* const kBatchVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in uvec2 aKind;
+layout(location = 4) in vec4 aTint;
+layout(location = 5) in vec4 aParams;
 uniform mat3 uViewProj;
 out vec2 vUV;
 out vec4 vColor;
+flat out uvec2 vKind;
+flat out vec4 vTint;
+flat out vec4 vParams;
 void main() {
   vec3 p = uViewProj * vec3(aPos, 1.0);
   gl_Position = vec4(p.xy, 0.0, 1.0);
   vUV = aUV;
   vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+  vKind = aKind;
+  vTint = aTint;
+  vParams = aParams;
 }
 )";
 
-// uParams.x: flash amount. The flash replaces the colour but keeps the coverage.
-const char* const kSpriteFragment = R"(#version 300 es
-precision highp float;
+// Shadings, vKind.y: 0 sprite, 1 dissolve, 2 text, 3 solid; vKind.x is the texture slot.
+// Sprite: vParams.x is the flash amount; the flash replaces the colour but keeps the coverage.
+// Dissolve: vParams x noise amount, y vertical amount, z/w texture v of the sprite's bottom/top
+// edge; a pixel goes once its threshold falls below the amount, just above it burns in vTint.
+// Text: texture alpha is coverage. Solid: the vertex colour alone.
+const char* const kBatchFragmentBody = R"(
 in vec2 vUV;
 in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec4 uParams;
-uniform vec4 uFlash;
-out vec4 oColor;
-void main() {
-  vec4 c = texture(uTex, vUV) * vColor;
-  c.rgb = mix(c.rgb, uFlash.rgb * c.a, clamp(uParams.x, 0.0, 1.0));
-  oColor = c;
-}
-)";
-
-// uParams: x noise amount, y vertical amount, z/w texture v of the sprite's bottom/top edge.
-// A pixel goes once its threshold falls below the amount; just above it burns in uFlash.
-const char* const kDissolveFragment = R"(#version 300 es
-precision highp float;
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec4 uParams;
-uniform vec4 uFlash;
+flat in uvec2 vKind;
+flat in vec4 vTint;
+flat in vec4 vParams;
 out vec4 oColor;
 float hash(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
@@ -56,43 +53,54 @@ float noise(vec2 p) {
              mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 void main() {
-  if (uParams.x >= 1.0 || uParams.y >= 1.0) discard;
-  vec4 c = texture(uTex, vUV) * vColor;
-  vec2 px = vUV * vec2(textureSize(uTex, 0));
+  uint shading = vKind.y;
+  if (shading == 3u) {
+    oColor = vColor;
+    return;
+  }
+  vec2 size;
+  vec4 t = SampleSlot(vKind.x, vUV, size);
+  if (shading == 2u) {
+    oColor = vColor * t.a;
+    return;
+  }
+  vec4 c = t * vColor;
+  if (shading == 0u) {
+    c.rgb = mix(c.rgb, vTint.rgb * c.a, clamp(vParams.x, 0.0, 1.0));
+    oColor = c;
+    return;
+  }
+  if (vParams.x >= 1.0 || vParams.y >= 1.0) discard;
+  vec2 px = vUV * size;
   float n = clamp(noise(px / 7.0) * 0.7 + noise(px / 2.5) * 0.3, 0.0, 0.999);
   float edge = 1.0;
-  if (uParams.x > 0.0) edge = n - uParams.x;
-  if (uParams.y > 0.0) {
-    float span = uParams.w - uParams.z;
-    float t = abs(span) > 1e-6 ? clamp((vUV.y - uParams.z) / span, 0.0, 1.0) : 0.0;
-    edge = min(edge, (1.0 - t) * 0.85 + n * 0.149 - uParams.y);
+  if (vParams.x > 0.0) edge = n - vParams.x;
+  if (vParams.y > 0.0) {
+    float span = vParams.w - vParams.z;
+    float v = abs(span) > 1e-6 ? clamp((vUV.y - vParams.z) / span, 0.0, 1.0) : 0.0;
+    edge = min(edge, (1.0 - v) * 0.85 + n * 0.149 - vParams.y);
   }
   if (edge < 0.0) discard;
-  if (edge < 0.06) c.rgb = uFlash.rgb * c.a;
+  if (edge < 0.06) c.rgb = vTint.rgb * c.a;
   oColor = c;
 }
 )";
 
-const char* const kTextFragment = R"(#version 300 es
-precision highp float;
-in vec2 vUV;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 oColor;
-void main() {
-  oColor = vColor * texture(uTex, vUV).a;
+std::string BatchFragment(int slots) {
+  // GLSL ES 3.00 indexes sampler arrays by constants only: one branch per slot. The slot is flat
+  // over a quad, so a quad's pixels all take the same branch.
+  std::string s = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+  s += "uniform sampler2D uTex[" + std::to_string(slots) + "];\n";
+  s += "vec4 SampleSlot(uint slot, vec2 uv, out vec2 size) {\n";
+  for (int i = 0; i < slots; ++i) {
+    const std::string k = std::to_string(i);
+    s += (i + 1 < slots ? "  if (slot == " + k + "u) " : "  ") + std::string("{ size = vec2(textureSize(uTex[") + k +
+         "], 0)); return texture(uTex[" + k + "], uv); }\n";
+  }
+  s += "}\n";
+  s += kBatchFragmentBody;
+  return s;
 }
-)";
-
-const char* const kSolidFragment = R"(#version 300 es
-precision highp float;
-in vec2 vUV;
-in vec4 vColor;
-out vec4 oColor;
-void main() {
-  oColor = vColor;
-}
-)";
 
 const char* const kFullscreenVertex = R"(#version 300 es
 out vec2 vUV;

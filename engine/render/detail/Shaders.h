@@ -1,13 +1,16 @@
 #pragma once
 // GLSL ES 3.00 sources of the renderer's programs. Textures hold premultiplied alpha (the
 // renderer converts on upload) so linear filtering never darkens sprite edges.
+#include <string>
+
 namespace vt::detail {
 
-extern const char* const kBatchVertex;     // pos, uv, colour through the view-projection
-extern const char* const kSpriteFragment;  // texture x tint, mixed towards the hit-flash colour
-extern const char* const kDissolveFragment;
-extern const char* const kTextFragment;    // texture alpha is coverage
-extern const char* const kSolidFragment;
+// Every material draws through one batch program: the shading, the texture slot, the flash or rim
+// colour and the material's parameters travel with each vertex, so neither a flashing or
+// dissolving sprite nor a change between sprites, glyphs and flat fills ends a draw call.
+extern const char* const kBatchVertex;  // pos, uv, colour through the view-projection
+// The fragment program sampling `slots` textures (one per slot a draw can bind).
+std::string BatchFragment(int slots);
 
 extern const char* const kFullscreenVertex;  // one triangle over the target, uv 0..1
 extern const char* const kBlurFragment;      // 9-tap separable Gaussian

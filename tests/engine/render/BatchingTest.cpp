@@ -1,7 +1,12 @@
-// Batching and drawing order: sprites sharing a page and material become one draw call, any
-// change of state in between splits the batch, and what is drawn later (higher layer, then order,
-// then creation) lands on top. Culling by view and by the camera's layer mask.
+// Batching and drawing order: sprites in a row become one draw call whatever their pages (up to
+// the renderer's texture slots), materials and flashes, only a gap in the list or running out of
+// slots splits it, and what is drawn later (higher layer, then order, then creation) lands on top.
+// Culling by view and by the camera's layer mask.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Layers.h"
@@ -26,14 +31,12 @@ TEST_F(RenderFixture, SpritesOfOnePageAndMaterialAreOneDrawCall) {
   EXPECT_EQ(system->stats().drawCalls, 1);
 }
 
-struct SplitCase {
-  const char* what;
-  int expectedDrawCalls;
-};
-
-TEST_F(RenderFixture, StateChangesBetweenNeighboursSplitBatches) {
-  Image& pageA = Page(8, 8);
-  Image& pageB = Page(8, 8);
+// Pages, materials and flashes change from one sprite to the next without ending the draw call,
+// and each sprite still shades as its own: a flash or a dissolve never leaks to its neighbours.
+TEST_F(RenderFixture, NeighboursOfOtherPagesAndMaterialsShareADrawCallAndKeepTheirLook) {
+  const Color kGreen{0, 1, 0, 1};
+  Image& pageA = Page(8, 8, kRed);
+  Image& pageB = Page(8, 8, kBlue);
   const SpriteFrame* onA = Frame(pageA, 0, 0, 8, 8, {4, 4});
   const SpriteFrame* onB = Frame(pageB, 0, 0, 8, 8, {4, 4});
   std::vector<SpriteRenderer*> sprites;
@@ -41,36 +44,89 @@ TEST_F(RenderFixture, StateChangesBetweenNeighboursSplitBatches) {
     sprites.push_back(Sprite(onA, {-0.6f + i * 0.2f, 0}));
     sprites.back()->SetSortingOrder(i);  // fixes the drawing order to creation order
   }
+  auto centre = [](int i) { return 20 + 20 * i; };  // pixel column of sprite i
   struct Step {
     const char* what;
     std::function<void()> apply;
-    int drawCalls;
+    std::array<Color, 6> seen;
   };
   const Step steps[] = {
-      {"one page, one material", [] {}, 1},
-      {"pages alternate", [&] { for (int i = 1; i < 6; i += 2) sprites[i]->SetSprite(onB); }, 6},
-      {"pages grouped by order", [&] {
-         for (int i = 0; i < 6; ++i) sprites[i]->SetSprite(i < 3 ? onA : onB);
-       }, 2},
-      {"materials alternate", [&] {
-         for (int i = 0; i < 6; ++i) {
-           sprites[i]->SetSprite(onA);
-           sprites[i]->SetMaterial(i % 2 ? Material::Dissolve : Material::Sprite);
-         }
-       }, 6},
+      {"one page, one material", [] {}, {kRed, kRed, kRed, kRed, kRed, kRed}},
+      {"pages alternate", [&] { for (int i = 1; i < 6; i += 2) sprites[i]->SetSprite(onB); },
+       {kRed, kBlue, kRed, kBlue, kRed, kBlue}},
+      {"dissolving sprites between intact ones", [&] {
+         sprites[2]->SetMaterial(Material::Dissolve);
+         sprites[2]->SetFloat("_VerticalDissolve", 0.5f);  // its top half gone
+         sprites[3]->SetMaterial(Material::Dissolve);       // not started: intact, no rim
+         sprites[3]->SetColor("_OutlineColor", kGreen);
+       }, {kRed, kBlue, kRed, kBlue, kRed, kBlue}},
       {"one sprite flashing", [&] {
          for (SpriteRenderer* s : sprites) s->SetMaterial(Material::Sprite);
-         sprites[2]->SetFloat("_HitEffectAmount", 0.5f);
-       }, 3},
-      {"flash colours without a flash do not split", [&] {
-         sprites[2]->SetFloat("_HitEffectAmount", 0);
-         for (int i = 0; i < 6; ++i) sprites[i]->SetColor("_HitEffectColor", Color{i * 0.1f, 0, 0, 1});
-       }, 1},
+         sprites[4]->SetFloat("_HitEffectAmount", 1);
+         sprites[4]->SetColor("_HitEffectColor", kGreen);
+       }, {kRed, kBlue, kRed, kBlue, kGreen, kBlue}},
   };
   for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
     s.apply();
-    Draw();
-    EXPECT_EQ(system->stats().drawCalls, s.drawCalls) << s.what;
+    const Image frame = Draw();
+    EXPECT_EQ(system->stats().drawCalls, 1);
+    // Row 42 is near the sprites' bottom edge (rows 41 to 48).
+    for (int i = 0; i < 6; ++i) EXPECT_RGB_NEAR(PixelUp(frame, centre(i), 42), s.seen[i]) << "sprite " << i;
+    if (sprites[2]->material() == Material::Dissolve) {
+      EXPECT_RGB_NEAR(PixelUp(frame, centre(2), 47), Color::Black()) << "the dissolved top";
+    }
+  }
+}
+
+// More pages than one call can sample split the crowd into calls, and across that split each
+// sprite still draws over the one before: the staircase shows every step's own colour.
+TEST_F(RenderFixture, MorePagesThanSlotsSplitTheCallButKeepTheOrder) {
+  const int slots = renderer.textureSlots();
+  ASSERT_GE(slots, 1);
+  const int n = slots + 2;
+  ASSERT_LE(n, 27) << "the colours below tell 27 pages apart";
+  auto colourOf = [](int i) { return Color{(i % 3) * 0.5f, (i / 3 % 3) * 0.5f, (i / 9) * 0.5f, 1}; };
+  // Small squares, so the call's extra sampling stays cheap: each 6 pixels wide, 3 right of the
+  // one before, showing a strip 3 pixels wide under the next.
+  for (int i = 0; i < n; ++i) {
+    Image& page = Page(6, 6, colourOf(i));
+    SpriteRenderer* r = Sprite(Frame(page, 0, 0, 6, 6, {0, 3}), {-0.78f + i * 0.03f, 0});
+    r->SetSortingOrder(i);
+  }
+  const Image frame = Draw();
+  EXPECT_EQ(system->stats().drawCalls, (n + slots - 1) / slots);
+  for (int i = 0; i < n; ++i) EXPECT_RGB_NEAR(PixelUp(frame, 3 + 3 * i, 45), colourOf(i)) << "square " << i;
+}
+
+// A call that samples more pages costs every pixel it covers a sample per page on some GPUs: a
+// sprite over much of the view keeps to a call of its own page, small ones from two pages share.
+TEST_F(RenderFixture, LargeSpritesKeepNarrowCallsSmallOnesShare) {
+  Image& red = Page(160, 90, kRed);
+  Image& blue = Page(160, 90, kBlue);
+  struct Case {
+    const char* what;
+    int redWidth, blueWidth;  // pixels, the full height of the view
+    int drawCalls;
+  };
+  const Case cases[] = {
+      {"two slivers", 4, 4, 1},
+      {"a sliver over a whole-view layer", 160, 4, 2},
+      {"a whole-view layer over a sliver", 4, 160, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpriteRenderer* first = Sprite(Frame(red, 0, 0, c.redWidth, 90, {0, 45}), {-0.8f, 0});
+    SpriteRenderer* second = Sprite(Frame(blue, 0, 0, c.blueWidth, 90, {0, 45}), {-0.8f + 0.76f, 0});
+    first->SetSortingOrder(0);
+    second->SetSortingOrder(1);
+    const Image frame = Draw();
+    EXPECT_EQ(system->stats().drawCalls, c.drawCalls);
+    EXPECT_RGB_NEAR(PixelUp(frame, 2, 45), kRed);
+    EXPECT_RGB_NEAR(PixelUp(frame, 78, 45), kBlue);
+    scene.Destroy(&first->gameObject());
+    scene.Destroy(&second->gameObject());
+    scene.FlushDestroyed();
   }
 }
 
