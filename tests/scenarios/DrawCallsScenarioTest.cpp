@@ -2,10 +2,8 @@
 // around the swinging knight (bench/busy-fight.txt, the timeline bench/drawcalls.sh measures),
 // with hit flashes, sparks, bolts and the screen effects on. With the fixed --dt the frames are the
 // same every run, so their draw calls are too.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/OnCi.h"
 #include "tests/scenarios/Harness.h"
@@ -20,21 +18,6 @@ bool HaveDisplay() {
   return display && *display;
 }
 
-// The game on an X server of its own where xvfb-run is there: the windows of tests running at once
-// on one display take each other's focus, and a run that loses it pauses.
-Result RunInOwnWindow(const std::string& args) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return RunGame(args);
-  Result r;
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1920x1080x24' " + GameBinary() + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
 struct BusyFrame {
   int frame;
   const char* what;
@@ -45,8 +28,7 @@ struct BusyFrame {
 }  // namespace
 
 TEST_F(DrawCallsScenario, TwentyMixedEnemiesFightingDrawInAtMostTwentyCalls) {
-  if (!HaveDisplay() && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    VT_SKIP_OFF_CI("needs a display or xvfb-run");
+  if (!HaveDisplay()) VT_SKIP_OFF_CI("needs a display (run the suite under xvfb-run)");
   const BusyFrame frames[] = {
       {30, "the crowd closing in, the focus blur and the colour split on", true, 0},
       {90, "the knight's swing landing: fighters flashing, sparks flying", false, 4},
@@ -55,7 +37,7 @@ TEST_F(DrawCallsScenario, TwentyMixedEnemiesFightingDrawInAtMostTwentyCalls) {
   std::string dumps;
   for (const BusyFrame& f : frames)
     dumps += " --dump-at " + std::to_string(f.frame) + ":" + (dir / (std::to_string(f.frame) + ".json")).string();
-  const Result r = RunInOwnWindow("--scene training --window 1920x1080 --dt 0.016667 --seed 1 --frames 90 --log-level error"
+  const Result r = RunGame("--scene training --window 1920x1080 --dt 0.016667 --seed 1 --frames 90 --log-level error"
                            " --input " VANTOREL_SOURCE_DIR "/bench/busy-fight.txt --data-dir " +
                            (dir / "data").string() + dumps);
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -1,8 +1,10 @@
 #pragma once
-// Runs the real game binary headless and reads back what it wrote.
+// Runs the real game binary (headless, or windowed under the suite's X server) and reads back
+// what it wrote.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -38,6 +40,11 @@ struct Result {
 inline Result RunGame(const std::string& args) {
   Result r;
   std::string cmd = GameBinary() + " " + args + " 2>&1";
+  // Under the sanitizers a windowed run exits with Mesa's llvmpipe threads alive, and the leak
+  // checker's thread tracer now and then crashes on them ("Tracer caught signal 11"), failing a
+  // run that did nothing wrong. Leaks stay checked in every headless run and in-process test.
+  if (args.find("--headless") == std::string::npos && std::getenv("ASAN_OPTIONS"))
+    cmd = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " + cmd;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
