@@ -102,6 +102,18 @@ Mix_Chunk* ChunkOf(Converted& r) {
 
 }  // namespace
 
+template <class F>
+void AudioClipBank::ForEachWavNotHeld(const std::string& folder, F&& f) const {
+  for (const std::string& rel : Assets::List(folder)) {
+    const std::filesystem::path p(rel);
+    if (!IsWav(p)) continue;
+    std::string name = p.stem().string();
+    auto it = m_clips.find(name);
+    if (it != m_clips.end() && it->second) continue;
+    f(std::move(name), Assets::Resolve(rel));
+  }
+}
+
 struct AudioClipBank::Batch {
   struct Item {
     std::string name, path;
@@ -145,19 +157,14 @@ void AudioClipBank::BeginLoadAll(const std::string& folder) {
     batch->format = format;
   }
   std::vector<std::pair<uintmax_t, std::unique_ptr<Batch::Item>>> found;
-  for (const std::string& rel : Assets::List(folder)) {
-    const std::filesystem::path p(rel);
-    if (!IsWav(p)) continue;
-    std::string name = p.stem().string();
-    auto it = m_clips.find(name);
-    if (it != m_clips.end() && it->second) continue;
+  ForEachWavNotHeld(folder, [&](std::string name, std::string path) {
     auto item = std::make_unique<Batch::Item>();
     item->name = std::move(name);
-    item->path = Assets::Resolve(rel);
+    item->path = std::move(path);
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(item->path, ec);
     found.emplace_back(ec ? 0 : size, std::move(item));
-  }
+  });
   // The longest file bounds the wait: it goes first.
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second->name < b.second->name;
@@ -244,19 +251,15 @@ int AudioClipBank::LoadAll(const std::string& folder) {
   FinishLoading();
   if (!FolderExists(folder)) return 0;
   int loaded = 0;
-  for (const std::string& rel : Assets::List(folder)) {
-    const std::filesystem::path p(rel);
-    if (!IsWav(p)) continue;
-    std::string name = p.stem().string();
-    auto it = m_clips.find(name);
-    if (it != m_clips.end() && it->second) continue;
-    auto clip = Load(name, Assets::Resolve(rel));
-    if (!clip) continue;
+  ForEachWavNotHeld(folder, [&](std::string name, const std::string& path) {
+    auto clip = Load(name, path);
+    if (!clip) return;
     m_clips.insert_or_assign(std::move(name), std::move(clip));
     ++loaded;
-  }
+  });
   return loaded;
 }
+
 
 size_t AudioClipBank::Count() const {
   const_cast<AudioClipBank*>(this)->FinishLoading();

@@ -59,6 +59,9 @@ class AudioClipBank {
 
  private:
   std::shared_ptr<AudioClip> Load(const std::string& name, const std::string& path);
+  // Calls f(name, path) for each WAV directly in `folder` whose clip is not held yet.
+  template <class F>
+  void ForEachWavNotHeld(const std::string& folder, F&& f) const;
   struct Batch;
   // Joins the clip `name` of the running batch (waiting for its file); false when it has none.
   bool TakePending(std::string_view name);
