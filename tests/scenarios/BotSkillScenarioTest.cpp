@@ -46,6 +46,27 @@ Outcome Play(const std::filesystem::path& dir, const std::string& skill, int see
   return o;
 }
 
+// What a run's events say of the knight's guard: blows that landed unguarded, and the answers.
+struct Guarding {
+  int unguarded = 0, blocks = 0, parries = 0, perfectDashes = 0;
+};
+
+Guarding ReadGuarding(const std::string& events) {
+  Guarding g;
+  std::ifstream f(events);
+  for (std::string line; std::getline(f, line);) {
+    const json e = json::parse(line, nullptr, false);
+    if (!e.is_object()) continue;
+    const std::string kind = e.value("kind", "");
+    if (kind == "hurt" && e.value("target", "") == "Knight_Girls" && e.value("counted", false) && !e.value("shielded", true))
+      ++g.unguarded;
+    g.blocks += kind == "block";
+    g.parries += kind == "parry";
+    g.perfectDashes += kind == "perfectDash";
+  }
+  return g;
+}
+
 }  // namespace
 
 TEST_F(BotSkillScenario, OverAFewSeedsABetterPlayerLastsLongerKillsMoreAndReadsMoreTelegraphs) {
@@ -96,15 +117,9 @@ TEST_F(BotSkillScenario, TheBestPlayerGuardsEveryBlowOfTheHumanBossThatRandomPre
                                " --scene training --spawn Human:5 --frames 1800 --events " + ev + " --data-dir " +
                                (dir / "data").string() + " --log-level off");
       ASSERT_EQ(r.exitCode, 0) << r.output;
-      std::ifstream f(ev);
-      for (std::string line; std::getline(f, line);) {
-        const json e = json::parse(line, nullptr, false);
-        if (!e.is_object()) continue;
-        const std::string kind = e.value("kind", "");
-        if (kind == "hurt" && e.value("target", "") == "Knight_Girls" && e.value("counted", false) && !e.value("shielded", true))
-          ++taken[skill].first;
-        if (kind == "block" || kind == "parry") ++taken[skill].second;
-      }
+      const Guarding g = ReadGuarding(ev);
+      taken[skill].first += g.unguarded;
+      taken[skill].second += g.blocks + g.parries;
     }
     EXPECT_EQ(taken["1"].first, 0) << "no blow of the boss lands unguarded";
     EXPECT_GE(taken["1"].second, 5) << "the boss swung, and was guarded";
@@ -138,15 +153,9 @@ TEST_F(BotSkillScenario, TheBestPlayerGuardsThreatsFromBothSides) {
       const Result r = RunGame("--headless --bot 1 --seed " + std::to_string(seed) + " --scene training" + spawn +
                                " --frames 1800 --events " + ev + " --data-dir " + (dir / "data").string() + " --log-level off");
       ASSERT_EQ(r.exitCode, 0) << r.output;
-      std::ifstream f(ev);
-      for (std::string line; std::getline(f, line);) {
-        const json e = json::parse(line, nullptr, false);
-        if (!e.is_object()) continue;
-        const std::string kind = e.value("kind", "");
-        if (kind == "hurt" && e.value("target", "") == "Knight_Girls" && e.value("counted", false) && !e.value("shielded", true))
-          ++taken;
-        if (kind == "block" || kind == "parry" || kind == "perfectDash") ++guards;
-      }
+      const Guarding g = ReadGuarding(ev);
+      taken += g.unguarded;
+      guards += g.blocks + g.parries + g.perfectDashes;
     }
     EXPECT_LE(taken, c.mostTaken) << "blows landed unguarded";
     EXPECT_GE(guards, 8) << "both sides attacked, and were answered";
